@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds VKELTO with warnings as errors and runs the whole test suite, then again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKELTO_WERROR=ON
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+if [ "${VKELTO_SKIP_SANITIZERS:-0}" != 1 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVKELTO_WERROR=ON \
+        -DVKELTO_SANITIZE=address,undefined -DVKELTO_BENCH=OFF
+  cmake --build build-asan -j "$jobs"
+  # Qt and the system libraries keep allocations until exit; leaks are checked separately.
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -j "$jobs")
+fi

@@ -1,0 +1,187 @@
+#include "app/CKeltoApp.h"
+
+#include <QApplication>
+#include <QMdiArea>
+
+#include "app/ErrorReport.h"
+#include "app/Profile.h"
+#include "app/ProfileKeys.h"
+#include "app/SingleInstance.h"
+#include "app/StartupHooks.h"
+#include "app/UserDialogs.h"
+#include "editor/CChildFrame.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+#include "mainframe/FrameCommands.h"
+#include "workspace/WorkspaceFile.h"
+
+namespace {
+CKeltoApp* theApp = nullptr;
+}
+
+CKeltoApp::CKeltoApp(QObject* parent)
+    : QObject(parent), m_documents(std::make_unique<DocumentManager>()),
+      m_router(std::make_unique<CommandRouter>([this] { return route(); })),
+      m_errorReport(std::make_unique<ErrorReport>(m_state)) {
+    theApp = this;
+    m_router->setExceptionHandler(
+        [this](std::exception_ptr exception, int command) { ProcessWndProcException(exception, command); });
+    m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
+    registerCommands();
+}
+
+CKeltoApp::~CKeltoApp() {
+    m_mainFrame.reset();
+    m_documents.reset();
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+CKeltoApp* CKeltoApp::instance() { return theApp; }
+
+CKeltoApp::CommandLine CKeltoApp::parseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--open")) {
+            line.isOpenRequest = true;
+            continue;
+        }
+        (line.isOpenRequest ? line.openRequests : line.files) << arguments[i];
+    }
+    return line;
+}
+
+std::vector<CommandTarget*> CKeltoApp::route() const {
+    std::vector<CommandTarget*> targets;
+    if (CKeltoDoc* document = m_documents->activeDocument()) {
+        targets.push_back(document->view());
+        targets.push_back(document);
+        targets.push_back(document->frame());
+    }
+    if (m_mainFrame)
+        targets.push_back(m_mainFrame.get());
+    targets.push_back(const_cast<CKeltoApp*>(this));
+    return targets;
+}
+
+void CKeltoApp::registerCommands() {
+    m_commands.on(Cmd::FileNew, [this] { m_documents->OnFileNew(); })
+        .on(Cmd::FileOpen, [this] { m_documents->OnFileOpen(); })
+        .on(Cmd::PrintSetup, [this] { m_documents->printSetup(); })
+        .on(Cmd::Exit, [this] {
+            if (m_mainFrame)
+                m_mainFrame->close();
+        });
+    for (int i = 0; i <= Cmd::RecentFile4 - Cmd::RecentFile1; ++i)
+        m_commands.on(
+            Cmd::RecentFile1 + i, [this, i] { m_documents->openRecentFile(i); },
+            [this, i] { return i < m_documents->recentFiles().size(); });
+    // The document's own commands: Save, Save As and Close act on the active document.
+    auto active = [this] { return m_documents->activeDocument() != nullptr; };
+    m_commands
+        .on(Cmd::FileSave,
+            [this] {
+                if (CKeltoDoc* document = m_documents->activeDocument())
+                    m_documents->DoFileSave(*document);
+            },
+            active)
+        .on(Cmd::FileSaveAs,
+            [this] {
+                if (CKeltoDoc* document = m_documents->activeDocument())
+                    m_documents->DoSaveAs(*document);
+            },
+            active)
+        .on(Cmd::FileClose,
+            [this] {
+                if (CKeltoDoc* document = m_documents->activeDocument())
+                    m_documents->CloseDocument(*document);
+            },
+            active);
+    FrameCommands::registerInternetAppCommands(*this, m_commands);
+}
+
+bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
+    // A running copy comes to the front; this one ends. Only an open request is passed on.
+    if (SingleInstance::sendToRunning(commandLine.openRequests))
+        return false;
+
+    if (!StartupHooks::CheckInstallLocation())
+        return false;
+
+    m_mainFrame = std::make_unique<CMainFrame>(m_state, *m_documents, *m_router);
+
+    // A file named on the command line is opened only when "empty" is set; without one,
+    // "empty" starts with a new untitled document.
+    if (ProfileKeys::empty.isSet()) {
+        if (commandLine.files.isEmpty())
+            m_documents->OnFileNew();
+        else
+            for (const QString& file : commandLine.files)
+                m_documents->OpenDocumentFile(file);
+    }
+    for (const QString& file : commandLine.openRequests)
+        m_documents->OpenDocumentFile(file);
+
+    m_mainFrame->show();
+
+    const IntSetting colourKeys[] = {ProfileKeys::CFComment, ProfileKeys::CFDirectives,
+                                     ProfileKeys::CFInstructions, ProfileKeys::CFRegisters,
+                                     ProfileKeys::CFSymbols};
+    for (size_t i = 0; i < m_state.categoryColorIndex.size(); ++i)
+        m_state.categoryColorIndex[i] = static_cast<std::uint8_t>(colourKeys[i].read() & 0xFF);
+    m_state.formattingEnabled = ProfileKeys::useformatting.isSet();
+
+    if (ProfileKeys::loadws.isSet()) {
+        const QString last = ProfileKeys::lastws.read();
+        if (!last.isEmpty()) {
+            if (WorkspaceFile::ReadWorkspaceFile(m_state, last))
+                WorkspaceFile::OpenWorkspaceFiles(m_state, *m_documents);
+            else
+                UserDialogs::message(WorkspaceFile::kInvalidMessage);
+        }
+    }
+
+    m_singleInstance = std::make_unique<SingleInstance>();
+    connect(m_singleInstance.get(), &SingleInstance::activationRequested, this,
+            &CKeltoApp::activateFromOtherStart);
+    m_singleInstance->listen();
+
+    if (ProfileKeys::tips.isSet())
+        StartupHooks::ShowStartupTip();
+
+    m_started = true;
+    m_router->scheduleRefresh();
+    emit started();
+    return true;
+}
+
+void CKeltoApp::activateFromOtherStart(const QStringList& files) {
+    if (!m_mainFrame)
+        return;
+    if (m_mainFrame->isMinimized())
+        m_mainFrame->showNormal();
+    m_mainFrame->show();
+    m_mainFrame->raise();
+    m_mainFrame->activateWindow();
+    for (const QString& file : files)
+        m_documents->OpenDocumentFile(file);
+}
+
+int CKeltoApp::ExitInstance() {
+    m_singleInstance.reset();
+    if (m_started && m_state.deleteProfileOnExit)
+        Profile::RemoveProfile();
+    return 0;
+}
+
+void CKeltoApp::ProcessWndProcException(std::exception_ptr exception, int command) {
+    ErrorReport::Context context;
+    context.window = m_mainFrame ? static_cast<quint64>(m_mainFrame->winId()) : 0;
+    context.message = ErrorReport::kCommandMessage;
+    context.wParam = static_cast<quint32>(command);
+    m_errorReport->report(exception, context);
+}

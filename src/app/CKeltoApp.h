@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <exception>
+#include <memory>
+
+#include "app/AppState.h"
+#include "mainframe/CommandMap.h"
+
+class CMainFrame;
+class CommandRouter;
+class DocumentManager;
+class ErrorReport;
+class SingleInstance;
+
+// The application object: start-up and shutdown, the program-wide state, and the commands
+// that belong to the application rather than to a window.
+class CKeltoApp : public QObject, public CommandTarget {
+    Q_OBJECT
+public:
+    explicit CKeltoApp(QObject* parent = nullptr);
+    ~CKeltoApp() override;
+
+    // The one application object while it exists.
+    static CKeltoApp* instance();
+
+    // What the command line asks for.
+    struct CommandLine {
+        QStringList files;        // plain file arguments: opened only when "empty" is set
+        QStringList openRequests; // --open FILE...: always opened, in the running copy
+        bool isOpenRequest = false;
+    };
+    static CommandLine parseCommandLine(const QStringList& arguments);
+
+    // Runs start-up; false means the program ends at once.
+    bool InitInstance(const CommandLine& commandLine);
+    // Shutdown after the main window closed; returns the exit code.
+    int ExitInstance();
+
+    void ProcessWndProcException(std::exception_ptr exception, int command);
+
+    AppState& state() { return m_state; }
+    DocumentManager& documents() { return *m_documents; }
+    CommandRouter& router() { return *m_router; }
+    ErrorReport& errorReport() { return *m_errorReport; }
+    CMainFrame* mainFrame() const { return m_mainFrame.get(); }
+
+    const CommandMap& commandMap() const override { return m_commands; }
+    CommandMap& commands() { return m_commands; }
+
+signals:
+    void started();
+
+private:
+    std::vector<CommandTarget*> route() const;
+    void registerCommands();
+    void activateFromOtherStart(const QStringList& files);
+
+    AppState m_state;
+    CommandMap m_commands;
+    std::unique_ptr<DocumentManager> m_documents;
+    std::unique_ptr<CommandRouter> m_router;
+    std::unique_ptr<ErrorReport> m_errorReport;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<SingleInstance> m_singleInstance;
+    bool m_started = false;
+};

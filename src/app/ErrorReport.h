@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+struct AppState;
+
+// The report of an exception that escaped a command: a fixed text with a diagnostic code,
+// and the choice to end the program, hand the error on, or go on.
+class ErrorReport {
+public:
+    // Where the error happened. The report's lines name a window message; the nearest values
+    // here are the main window's id for "HWND", the type of the event being handled for
+    // "msg" (kCommandMessage for a command), the command number for "wParam" and 0 for
+    // "lParam".
+    struct Context {
+        quint64 window = 0;
+        quint32 message = 0;
+        quint32 wParam = 0;
+        quint32 lParam = 0;
+    };
+
+    explicit ErrorReport(AppState& state) : m_state(state) {}
+
+    static QString typeName(std::exception_ptr exception);
+    QString text(std::exception_ptr exception, const Context& context) const;
+
+    // Shows the report and acts on the answer. saveModified offers to save every modified
+    // document; terminate ends the program (Abort).
+    void report(std::exception_ptr exception, const Context& context);
+
+    void setSaveModified(std::function<void()> saveModified) { m_saveModified = std::move(saveModified); }
+    void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
+
+    // QEvent::User: the event type given to commands, which reach handlers without an event.
+    static constexpr quint32 kCommandMessage = 1000;
+
+private:
+    AppState& m_state;
+    std::function<void()> m_saveModified;
+    std::function<void()> m_terminate;
+};

@@ -1,0 +1,3 @@
+#include "app/StartupHooks.h"
+
+bool StartupHooks::CheckInstallLocation() { return true; }

@@ -1,0 +1,61 @@
+#include "app/Profile.h"
+
+#include <QSettings>
+
+namespace {
+
+// On Windows this is the registry key "Software\Vandrell Software\kelto" under the current
+// user, one subkey per section; elsewhere "Vandrell Software/kelto.conf" in the user's
+// configuration folder, one group per section.
+QSettings store() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, Profile::kOrganisation,
+                     Profile::kApplication);
+}
+
+QString path(const QString& section, const QString& key) { return section + '/' + key; }
+
+} // namespace
+
+int Profile::GetProfileInt(const QString& section, const QString& key, int defaultValue) {
+    const QVariant value = store().value(path(section, key));
+    if (!value.isValid())
+        return defaultValue;
+    // A value of the wrong type (hand-edited file) reads as the default rather than as 0.
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok)
+        return defaultValue;
+    return static_cast<int>(static_cast<quint32>(number));
+}
+
+QString Profile::GetProfileString(const QString& section, const QString& key,
+                                  const QString& defaultValue) {
+    const QVariant value = store().value(path(section, key));
+    if (!value.isValid())
+        return defaultValue;
+    return value.toString();
+}
+
+void Profile::WriteProfileInt(const QString& section, const QString& key, int value) {
+    store().setValue(path(section, key), value);
+}
+
+void Profile::WriteProfileString(const QString& section, const QString& key,
+                                 const QString& value) {
+    store().setValue(path(section, key), value);
+}
+
+QByteArray Profile::GetProfileBinary(const QString& section, const QString& key) {
+    return store().value(path(section, key)).toByteArray();
+}
+
+void Profile::WriteProfileBinary(const QString& section, const QString& key,
+                                 const QByteArray& value) {
+    store().setValue(path(section, key), value);
+}
+
+void Profile::RemoveProfile() {
+    QSettings settings = store();
+    settings.clear();
+    settings.sync();
+}

@@ -1,0 +1,399 @@
+#include "editor/CKeltoView.h"
+
+#include <Qsci/qsciprinter.h>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/DocumentManager.h"
+#include "editor/FindReplace.h"
+#include "editor/ViewCommands.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+#include "mainframe/MenuResources.h"
+
+namespace {
+
+// The indicator that carries text colour: its value is the colour itself.
+constexpr int kColorIndicator = 8;
+constexpr double kPrintMarginMm = 720.0 / 1440.0 * 25.4;
+
+bool isValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// The font of the view: 10-point "Courier New", or the system's fixed-width font without it.
+QFont viewFont() {
+    QFont font("Courier New", 10);
+    if (QFontInfo(font).family() != QLatin1String("Courier New")) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(10);
+    }
+    return font;
+}
+
+// Keys that the accelerator tables give to commands; the control must not act on them itself.
+void releaseAcceleratorKeys(QsciScintillaBase& control) {
+    for (int table : {MenuResources::kNoDocumentMenu, MenuResources::kSourceMenu}) {
+        for (const Accelerator& accelerator : MenuResources::accelerators(table)) {
+            const QKeyCombination combination = accelerator.keys[0];
+            int key = 0;
+            switch (combination.key()) {
+            case Qt::Key_Up: key = QsciScintillaBase::SCK_UP; break;
+            case Qt::Key_Down: key = QsciScintillaBase::SCK_DOWN; break;
+            case Qt::Key_Insert: key = QsciScintillaBase::SCK_INSERT; break;
+            case Qt::Key_Delete: key = QsciScintillaBase::SCK_DELETE; break;
+            case Qt::Key_Backspace: key = QsciScintillaBase::SCK_BACK; break;
+            case Qt::Key_Escape: key = QsciScintillaBase::SCK_ESCAPE; break;
+            case Qt::Key_Return: key = QsciScintillaBase::SCK_RETURN; break;
+            default:
+                if (combination.key() >= Qt::Key_A && combination.key() <= Qt::Key_Z)
+                    key = combination.key();
+                break;
+            }
+            if (key == 0)
+                continue;
+            int modifiers = 0;
+            if (combination.keyboardModifiers() & Qt::ControlModifier)
+                modifiers |= QsciScintillaBase::SCMOD_CTRL;
+            if (combination.keyboardModifiers() & Qt::ShiftModifier)
+                modifiers |= QsciScintillaBase::SCMOD_SHIFT;
+            if (combination.keyboardModifiers() & Qt::AltModifier)
+                modifiers |= QsciScintillaBase::SCMOD_ALT;
+            if (modifiers == 0 || key == QsciScintillaBase::SCK_RETURN)
+                continue;
+            control.SendScintilla(QsciScintillaBase::SCI_CLEARCMDKEY,
+                                  static_cast<unsigned long>(key | modifiers << 16));
+        }
+    }
+}
+
+// The control's own accessible counts characters from the start of the text on every change
+// and every caret move. A plain editable-text accessible serves screen readers without that
+// cost. Factories asked last-installed first, so this one goes in after the control's own,
+// which the first control installs.
+QAccessibleInterface* plainEditorAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QsciScintillaBase") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+void installPlainAccessible() {
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(plainEditorAccessible);
+        installed = true;
+    }
+}
+
+} // namespace
+
+CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
+    : QsciScintillaBase(parent), m_document(document) {
+    installPlainAccessible();
+    SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+    // Text insertions and deletions are not reported: tracking them costs time in proportion
+    // to the text's size on every key. Changes are seen through the save point instead.
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+    for (int margin = 0; margin < 5; ++margin)
+        SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0L);
+    SendScintilla(SCI_INDICSETSTYLE, kColorIndicator, static_cast<long>(INDIC_TEXTFORE));
+    SendScintilla(SCI_INDICSETFLAGS, kColorIndicator, static_cast<long>(SC_INDICFLAG_VALUEBEFORE));
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    releaseAcceleratorKeys(*this);
+
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
+            [this] { emit modificationChanged(IsModified()); });
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
+            [this] { emit modificationChanged(IsModified()); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [] {
+        if (CKeltoApp* app = CKeltoApp::instance())
+            app->router().scheduleRefresh();
+    });
+    registerCommands();
+}
+
+CKeltoView::~CKeltoView() = default;
+
+void CKeltoView::OnInitialUpdate() {
+    m_printMargins = QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm);
+    const bool modified = IsModified();
+    const QFont font = viewFont();
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
+    SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT, static_cast<long>(font.pointSize()));
+    SendScintilla(SCI_STYLECLEARALL);
+    // Tab stops fall every "tabstops" characters in this view.
+    SetTabWidth(ProfileKeys::tabstops.read());
+    SetModified(modified);
+}
+
+QByteArray CKeltoView::content() const {
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QByteArray(data, length);
+}
+
+void CKeltoView::setContent(const QByteArray& bytes) {
+    m_utf8 = isValidUtf8(bytes);
+    SendScintilla(SCI_SETCODEPAGE, m_utf8 ? static_cast<long>(SC_CP_UTF8) : 0L);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0L);
+    SetModified(false);
+}
+
+long CKeltoView::positionOf(int character) const {
+    if (!m_utf8)
+        return character;
+    const int line = static_cast<int>(SendScintilla(
+        SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(character),
+        static_cast<long>(SC_LINECHARACTERINDEX_UTF32)));
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lineIndex = SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                                         static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    return SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(lineStart),
+                         static_cast<long>(character - lineIndex));
+}
+
+int CKeltoView::characterOf(long position) const {
+    if (!m_utf8)
+        return static_cast<int>(position);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lineIndex = SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                                         static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    return static_cast<int>(lineIndex + SendScintilla(SCI_COUNTCHARACTERS,
+                                                      static_cast<unsigned long>(lineStart),
+                                                      position));
+}
+
+QByteArray CKeltoView::encode(const QString& text) const {
+    return m_utf8 ? text.toUtf8() : text.toLatin1();
+}
+
+QString CKeltoView::decode(const QByteArray& bytes) const {
+    return m_utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+int CKeltoView::GetLineCount() const { return static_cast<int>(SendScintilla(SCI_GETLINECOUNT)); }
+
+int CKeltoView::GetFirstVisibleLine() const {
+    return static_cast<int>(SendScintilla(SCI_GETFIRSTVISIBLELINE));
+}
+
+int CKeltoView::LineIndex(int line) const {
+    if (line < 0)
+        line = LineFromChar(-1);
+    if (line >= GetLineCount())
+        return -1;
+    return characterOf(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+}
+
+int CKeltoView::LineLength(int line) const {
+    if (line < 0)
+        line = LineFromChar(-1);
+    if (line >= GetLineCount())
+        return 0;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    return characterOf(end) - characterOf(start);
+}
+
+int CKeltoView::LineFromChar(int character) const {
+    const long position = character < 0 ? SendScintilla(SCI_GETCURRENTPOS) : positionOf(character);
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+}
+
+QString CKeltoView::GetLine(int line, int maxCharacters) const {
+    if (line < 0 || line >= GetLineCount() || maxCharacters <= 0)
+        return {};
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long next = line + 1 < GetLineCount()
+                          ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+                          : SendScintilla(SCI_GETLENGTH);
+    const QByteArray all = content();
+    return decode(all.mid(start, next - start)).left(maxCharacters);
+}
+
+void CKeltoView::GetSel(int& start, int& end) const {
+    start = characterOf(SendScintilla(SCI_GETSELECTIONSTART));
+    end = characterOf(SendScintilla(SCI_GETSELECTIONEND));
+}
+
+void CKeltoView::SetSel(int start, int end) {
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long from = start < 0 ? length : std::min(positionOf(start), length);
+    const long to = end < 0 ? length : std::min(positionOf(end), length);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(from), to);
+}
+
+QString CKeltoView::GetSelText() const {
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    const auto* data = static_cast<const char*>(
+        SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return decode(QByteArray(data + start, end - start));
+}
+
+void CKeltoView::ReplaceSel(const QString& text, bool canUndo) {
+    const QByteArray bytes = encode(text);
+    if (!canUndo)
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_TARGETFROMSELECTION);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    const long caret = SendScintilla(SCI_GETTARGETEND);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret), caret);
+    if (!canUndo)
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+}
+
+void CKeltoView::SetSelectionColor(quint32 colorRef) {
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    SendScintilla(SCI_SETINDICATORCURRENT, kColorIndicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), end - start);
+    // Black is the text's own colour: it needs no indicator.
+    if ((colorRef & 0xFFFFFF) == 0)
+        return;
+    SendScintilla(SCI_SETINDICATORVALUE, static_cast<long>((colorRef & 0xFFFFFF) | SC_INDICVALUEBIT));
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
+}
+
+quint32 CKeltoView::CharColor(int character) const {
+    const long value = SendScintilla(SCI_INDICATORVALUEAT, kColorIndicator, positionOf(character));
+    return static_cast<quint32>(value) & 0xFFFFFF;
+}
+
+void CKeltoView::LineScroll(int lines) { SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(lines)); }
+
+int CKeltoView::GetTextLength() const { return characterOf(SendScintilla(SCI_GETLENGTH)); }
+
+QString CKeltoView::GetText() const { return decode(content()); }
+
+void CKeltoView::SetTabWidth(int characters) {
+    SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(std::max(1, characters)));
+}
+
+int CKeltoView::TabWidth() const { return static_cast<int>(SendScintilla(SCI_GETTABWIDTH)); }
+
+bool CKeltoView::IsModified() const { return m_forcedModified || SendScintilla(SCI_GETMODIFY) != 0; }
+
+void CKeltoView::SetModified(bool modified) {
+    const bool before = IsModified();
+    m_forcedModified = modified;
+    if (!modified)
+        SendScintilla(SCI_SETSAVEPOINT);
+    if (before != IsModified())
+        emit modificationChanged(IsModified());
+}
+
+bool CKeltoView::IsReadOnly() const { return SendScintilla(SCI_GETREADONLY) != 0; }
+
+void CKeltoView::setWordWrap(bool on) {
+    m_wordWrap = on;
+    SendScintilla(SCI_SETWRAPMODE, on ? static_cast<long>(SC_WRAP_WORD) : static_cast<long>(SC_WRAP_NONE));
+}
+
+void CKeltoView::printTo(QPrinter* printer) {
+    auto* sciPrinter = dynamic_cast<QsciPrinter*>(printer);
+    printer->setPageMargins(m_printMargins, QPageLayout::Millimeter);
+    if (sciPrinter) {
+        sciPrinter->printRange(this);
+        return;
+    }
+    QsciPrinter fallback(QPrinter::HighResolution);
+    fallback.setOutputFormat(printer->outputFormat());
+    fallback.setOutputFileName(printer->outputFileName());
+    fallback.setPageLayout(printer->pageLayout());
+    fallback.printRange(this);
+}
+
+void CKeltoView::commandRouted() {
+    // Publishes the caret and modified flag for the status bar; with a selection the caret
+    // position keeps the value it had when the selection began.
+    CKeltoApp* app = CKeltoApp::instance();
+    if (!app || app->documents().activeView() == nullptr)
+        return;
+    AppState& state = app->state();
+    state.docModifiedFlag = app->documents().activeView()->IsModified() ? 1 : 0;
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    if (start == end) {
+        state.caretColumn = start - LineIndex(-1) + 1;
+        state.caretLine = LineFromChar(-1) + 1;
+    }
+}
+
+void CKeltoView::keyReleaseEvent(QKeyEvent* event) {
+    QsciScintillaBase::keyReleaseEvent(event);
+    emit keyReleased(event->key(), event->modifiers());
+}
+
+void CKeltoView::contextMenuEvent(QContextMenuEvent* event) {
+    // The right-click popups are the program's own; the control's menu is never shown.
+    event->accept();
+}
+
+bool CKeltoView::canPaste() const {
+    if (QApplication::focusWidget() == nullptr ||
+        qobject_cast<const CKeltoView*>(QApplication::focusWidget()) == nullptr)
+        return false;
+    const auto* focus = static_cast<const CKeltoView*>(QApplication::focusWidget());
+    if (focus->IsReadOnly())
+        return false;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void CKeltoView::paste() {
+    // Only the clipboard's plain text is pasted; fonts, pictures and objects never are.
+    ReplaceSel(QApplication::clipboard()->text());
+}
+
+void CKeltoView::registerCommands() {
+    DocumentManager* documents = CKeltoApp::instance() ? &CKeltoApp::instance()->documents() : nullptr;
+    auto send = [this](unsigned int message) { return [this, message] { SendScintilla(message); }; };
+    auto hasSelection = [this] {
+        return SendScintilla(SCI_GETSELECTIONSTART) != SendScintilla(SCI_GETSELECTIONEND);
+    };
+    m_commands.on(Cmd::EditPaste, [this] { paste(); }, [this] { return canPaste(); })
+        .on(Cmd::WordWrap, [this] { setWordWrap(!m_wordWrap); }, {}, [this] { return m_wordWrap; })
+        .on(Cmd::ScrollLineUp, [this] { LineScroll(-1); })
+        .on(Cmd::ScrollLineDown, [this] { LineScroll(1); })
+        .on(Cmd::EditUndo, send(SCI_UNDO), [this] { return SendScintilla(SCI_CANUNDO) != 0; })
+        .on(Cmd::EditRedo, send(SCI_REDO), [this] { return SendScintilla(SCI_CANREDO) != 0; })
+        .on(Cmd::EditCut, send(SCI_CUT), hasSelection)
+        .on(Cmd::EditCopy, send(SCI_COPY), hasSelection)
+        .on(Cmd::EditClear, send(SCI_CLEAR), hasSelection)
+        .on(Cmd::EditSelectAll, send(SCI_SELECTALL),
+            [this] { return SendScintilla(SCI_GETLENGTH) != 0; });
+    if (documents) {
+        m_commands.on(Cmd::SaveAll, [documents] { documents->SaveAllModified(); })
+            .on(Cmd::CloseAll, [documents] { documents->CloseAllDocuments(); })
+            .on(Cmd::Print, [documents, this] { documents->printView(*this, true); })
+            .on(Cmd::PrintDirect, [documents, this] { documents->printView(*this, false); })
+            .on(Cmd::PrintPreview, [documents, this] { documents->previewView(*this); })
+            .on(Cmd::EditFind, [documents, this] { documents->findReplace().showFind(*this); })
+            .on(Cmd::EditReplace, [documents, this] { documents->findReplace().showReplace(*this); })
+            .on(Cmd::EditRepeat, [documents, this] { documents->findReplace().findNext(*this); },
+                [documents] { return documents->findReplace().hasSearch(); });
+    }
+    ViewCommands::registerAll(*this, m_commands);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <Qsci/qsciscintillabase.h>
+#include <QByteArray>
+#include <QStringDecoder>
+#include <QMarginsF>
+#include <QString>
+
+#include "mainframe/CommandMap.h"
+
+class CKeltoDoc;
+class QPrinter;
+
+// The editing window of a source document. Code elsewhere speaks to the text only through
+// the operations below, which keep the editing control's conventions: lines counted from 0,
+// -1 meaning the caret's line (or the caret), -1 as a selection end meaning the end of the
+// text, and positions as character indices.
+class CKeltoView : public QsciScintillaBase, public CommandTarget {
+    Q_OBJECT
+public:
+    explicit CKeltoView(CKeltoDoc* document, QWidget* parent = nullptr);
+    ~CKeltoView() override;
+
+    CKeltoDoc* GetDocument() const { return m_document; }
+
+    // First show: font, print margins and tab stops, without marking the document modified.
+    void OnInitialUpdate();
+
+    // The whole text as the file's bytes (before any line-break conversion).
+    QByteArray content() const;
+    // Replaces the whole text by the file's bytes, with no undo history and no modified mark.
+    // Valid UTF-8 is shown as UTF-8, anything else as 8-bit text; either way the bytes come
+    // back unchanged from content().
+    void setContent(const QByteArray& bytes);
+    bool isUtf8() const { return m_utf8; }
+
+    // Editing-control operations.
+    int GetLineCount() const;
+    int GetFirstVisibleLine() const;
+    int LineIndex(int line = -1) const;
+    int LineLength(int line = -1) const;
+    int LineFromChar(int character = -1) const;
+    QString GetLine(int line, int maxCharacters) const;
+    void GetSel(int& start, int& end) const;
+    void SetSel(int start, int end);
+    QString GetSelText() const;
+    void ReplaceSel(const QString& text, bool canUndo = true);
+    // Sets the text colour of the selected characters (0x00BBGGRR); never marks the document
+    // modified and never enters the undo history.
+    void SetSelectionColor(quint32 colorRef);
+    // The colour last set on a character (0x00BBGGRR), black when none was set.
+    quint32 CharColor(int character) const;
+    void LineScroll(int lines);
+    int GetTextLength() const;
+    QString GetText() const;
+    void SetTabWidth(int characters);
+    int TabWidth() const;
+    bool IsModified() const;
+    void SetModified(bool modified);
+    bool IsReadOnly() const;
+
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool on);
+
+    // The margins used for printing, in millimetres (720 twips on each side).
+    QMarginsF printMargins() const { return m_printMargins; }
+    // Prints the whole text on the printer, with the view's print margins.
+    void printTo(QPrinter* printer);
+
+    // CommandTarget
+    const CommandMap& commandMap() const override { return m_commands; }
+    void commandRouted() override;
+    CommandMap& commands() { return m_commands; }
+
+    // Converts between character indices and the control's byte positions.
+    long positionOf(int character) const;
+    int characterOf(long position) const;
+
+signals:
+    void modificationChanged(bool modified);
+    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void rightButtonPressed(QMouseEvent* event);
+    void rightButtonReleased(QMouseEvent* event);
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void registerCommands();
+    void paste();
+    bool canPaste() const;
+    QByteArray encode(const QString& text) const;
+    QString decode(const QByteArray& bytes) const;
+
+    CKeltoDoc* m_document;
+    CommandMap m_commands;
+    bool m_utf8 = false;
+    bool m_wordWrap = false;
+    bool m_forcedModified = false;
+    QMarginsF m_printMargins;
+};

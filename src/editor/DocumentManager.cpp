@@ -1,0 +1,271 @@
+#include "editor/DocumentManager.h"
+
+#include <Qsci/qsciprinter.h>
+#include <QFileInfo>
+#include <QMdiArea>
+
+#include "app/Profile.h"
+#include "app/ProfileKeys.h"
+#include "app/UserDialogs.h"
+#include "editor/CChildFrame.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/FindReplace.h"
+#include "editor/TextFile.h"
+
+namespace {
+
+constexpr const char* kDocumentFilter = "kelto Files(*.asm)|*.asm|All Files (*.*)|*.*||";
+
+QString canonical(const QString& path) {
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
+}
+
+QString recentKey(int index) { return QString("File%1").arg(index + 1); }
+
+} // namespace
+
+DocumentManager::DocumentManager(QObject* parent)
+    : QObject(parent), m_findReplace(new FindReplace(this)) {}
+
+DocumentManager::~DocumentManager() {
+    for (CKeltoDoc* document : m_documents)
+        document->deleteLater();
+}
+
+CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
+    auto* document = new CKeltoDoc(this);
+    auto* view = new CKeltoView(document);
+    auto* frame = new CChildFrame(document, view);
+    document->attach(frame, view);
+    // The caption is set once, here; saving under another name does not change it.
+    frame->setWindowTitle(caption);
+    connect(frame, &CChildFrame::closeRequested, this,
+            [this, document] { CloseDocument(*document); });
+    connect(view, &CKeltoView::modificationChanged, this, [this, document](bool modified) {
+        if (document->frame())
+            document->frame()->setWindowModified(modified);
+        emit modificationChanged(document);
+    });
+    m_documents.append(document);
+    if (m_area)
+        m_area->addSubWindow(frame);
+    view->OnInitialUpdate();
+    frame->ActivateFrame();
+    if (m_area)
+        m_area->setActiveSubWindow(frame);
+    return document;
+}
+
+CKeltoDoc* DocumentManager::OnFileNew() {
+    const QString title = QString("kelto%1").arg(++m_untitledCount);
+    CKeltoDoc* document = createDocument(title);
+    document->SetTitle(title);
+    emit openFileEntryAdded(title);
+    emit documentsChanged();
+    return document;
+}
+
+CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
+    const QString wanted = canonical(path);
+    for (CKeltoDoc* document : m_documents) {
+        if (!document->GetPathName().isEmpty() && canonical(document->GetPathName()) == wanted) {
+            document->frame()->ActivateFrame();
+            if (m_area)
+                m_area->setActiveSubWindow(document->frame());
+            return document;
+        }
+    }
+    const TextFile::ReadResult file = TextFile::read(path);
+    if (!file.error.isEmpty()) {
+        UserDialogs::message(QString("Cannot open the file \"%1\":\n%2").arg(path, file.error),
+                             UserDialogs::Icon::Warning);
+        return nullptr;
+    }
+    CKeltoDoc* document = createDocument(path);
+    document->view()->setContent(file.bytes);
+    document->SetPathName(QFileInfo(path).absoluteFilePath());
+    emit openFileEntryAdded(path);
+    addRecentFile(document->GetPathName());
+    emit documentsChanged();
+    return document;
+}
+
+void DocumentManager::OnFileOpen() {
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::OpenOne;
+    choice.filter = kDocumentFilter;
+    choice.defaultSuffix = "asm";
+    const QStringList chosen = UserDialogs::current().choose(choice);
+    if (!chosen.isEmpty())
+        OpenDocumentFile(chosen.first());
+}
+
+bool DocumentManager::DoFileSave(CKeltoDoc& document) {
+    const QString path = document.GetPathName();
+    if (path.isEmpty() || (QFileInfo::exists(path) && !QFileInfo(path).isWritable()))
+        return DoSaveAs(document);
+    return OnSaveDocument(document, path);
+}
+
+bool DocumentManager::DoSaveAs(CKeltoDoc& document) {
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::Save;
+    choice.filter = kDocumentFilter;
+    choice.defaultSuffix = "asm";
+    choice.fileName = document.GetPathName().isEmpty() ? document.GetTitle() : document.GetPathName();
+    const QStringList chosen = UserDialogs::current().choose(choice);
+    if (chosen.isEmpty())
+        return false;
+    const QString path = QFileInfo(chosen.first()).absoluteFilePath();
+    if (!OnSaveDocument(document, path))
+        return false;
+    document.SetPathName(path);
+    addRecentFile(path);
+    emit activeDocumentChanged(activeDocument());
+    return true;
+}
+
+bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path) {
+    CKeltoView& view = *document.view();
+    // A last line that holds any character gets its line break, without an undo record and
+    // without moving the user's selection.
+    const int lastLine = view.GetLineCount() - 1;
+    if (view.LineLength(lastLine) > 0) {
+        int start = 0;
+        int end = 0;
+        view.GetSel(start, end);
+        view.SetSel(-1, -1);
+        view.ReplaceSel("\r\n", false);
+        view.SetSel(start, end);
+    }
+    emit openFileEntryRemoved(document.name());
+    emit openFileEntryAdded(path);
+    const QString error = TextFile::write(path, TextFile::withCrLf(view.content()));
+    if (!error.isEmpty()) {
+        UserDialogs::message(QString("Cannot save the file \"%1\":\n%2").arg(path, error),
+                             UserDialogs::Icon::Warning);
+        return false;
+    }
+    document.SetModifiedFlag(false);
+    return true;
+}
+
+bool DocumentManager::SaveModified(CKeltoDoc& document) {
+    if (!document.IsModified())
+        return true;
+    const QString name = document.GetPathName().isEmpty() ? document.GetTitle() : document.GetPathName();
+    switch (UserDialogs::message(QString("Save changes to %1?").arg(name),
+                                 UserDialogs::Icon::Warning, UserDialogs::Buttons::YesNoCancel)) {
+    case UserDialogs::Answer::Yes: return DoFileSave(document);
+    case UserDialogs::Answer::No: return true;
+    default: return false;
+    }
+}
+
+bool DocumentManager::CloseDocument(CKeltoDoc& document, bool ask) {
+    if (ask && !SaveModified(document))
+        return false;
+    destroyDocument(document);
+    return true;
+}
+
+void DocumentManager::destroyDocument(CKeltoDoc& document) {
+    emit openFileEntryRemoved(document.name());
+    m_documents.removeOne(&document);
+    if (CChildFrame* frame = document.frame()) {
+        frame->m_closing = true;
+        if (m_area)
+            m_area->removeSubWindow(frame);
+        frame->close();
+        frame->deleteLater();
+    }
+    document.attach(nullptr, nullptr);
+    document.deleteLater();
+    emit documentsChanged();
+    emit activeDocumentChanged(activeDocument());
+}
+
+bool DocumentManager::SaveAllModified() {
+    for (CKeltoDoc* document : QList<CKeltoDoc*>(m_documents)) {
+        if (!SaveModified(*document))
+            return false;
+    }
+    return true;
+}
+
+bool DocumentManager::CloseAllDocuments() {
+    // Each modified document is asked about first; Cancel leaves it and the rest open.
+    for (CKeltoDoc* document : QList<CKeltoDoc*>(m_documents)) {
+        if (!SaveModified(*document))
+            return false;
+        destroyDocument(*document);
+    }
+    return true;
+}
+
+CKeltoDoc* DocumentManager::activeDocument() const {
+    if (!m_area)
+        return m_documents.isEmpty() ? nullptr : m_documents.last();
+    // The current window stays current while the program is in the background.
+    auto* frame = qobject_cast<CChildFrame*>(m_area->currentSubWindow());
+    if (!frame || !m_documents.contains(frame->document()))
+        return nullptr;
+    return frame->document();
+}
+
+CKeltoView* DocumentManager::activeView() const {
+    CKeltoDoc* document = activeDocument();
+    return document ? document->view() : nullptr;
+}
+
+QStringList DocumentManager::recentFiles() const {
+    QStringList files;
+    for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i) {
+        const QString path = Profile::GetProfileString(ProfileKeys::kRecentFileList, recentKey(i), {});
+        if (!path.isEmpty())
+            files << path;
+    }
+    return files;
+}
+
+void DocumentManager::addRecentFile(const QString& path) {
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i)
+        Profile::WriteProfileString(ProfileKeys::kRecentFileList, recentKey(i),
+                                    i < files.size() ? files[i] : QString());
+}
+
+void DocumentManager::openRecentFile(int index) {
+    const QStringList files = recentFiles();
+    if (index < 0 || index >= files.size())
+        return;
+    if (!OpenDocumentFile(files[index])) {
+        QStringList remaining = files;
+        remaining.removeAt(index);
+        for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i)
+            Profile::WriteProfileString(ProfileKeys::kRecentFileList, recentKey(i),
+                                        i < remaining.size() ? remaining[i] : QString());
+    }
+}
+
+QPrinter& DocumentManager::printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QsciPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void DocumentManager::printView(CKeltoView& view, bool withDialog) {
+    if (withDialog && !UserDialogs::current().setUpPrinter(printer(), true))
+        return;
+    view.printTo(&printer());
+}
+
+void DocumentManager::previewView(CKeltoView& view) {
+    UserDialogs::current().previewPrint(printer(), [&view](QPrinter* target) { view.printTo(target); });
+}
+
+void DocumentManager::printSetup() { UserDialogs::current().setUpPrinter(printer(), false); }

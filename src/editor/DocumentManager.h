@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CChildFrame;
+class CKeltoDoc;
+class CKeltoView;
+class FindReplace;
+class QMdiArea;
+class QPrinter;
+
+// The document layer: makes, opens, saves and closes source documents, each with its child
+// window and view, and keeps the recent-file list.
+class DocumentManager : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentManager(QObject* parent = nullptr);
+    ~DocumentManager() override;
+
+    void setMdiArea(QMdiArea* area) { m_area = area; }
+    QMdiArea* mdiArea() const { return m_area; }
+
+    // File > New: a new untitled document "kelto1", "kelto2", ...
+    CKeltoDoc* OnFileNew();
+    // Opens the file, or activates the window of a document already open under the same
+    // canonical path. Reports a file that cannot be read and returns nullptr.
+    CKeltoDoc* OpenDocumentFile(const QString& path);
+    // File > Open: asks for a file, then opens it.
+    void OnFileOpen();
+
+    // Save: to the document's path, or through Save As when it has none.
+    bool DoFileSave(CKeltoDoc& document);
+    bool DoSaveAs(CKeltoDoc& document);
+    // Writes the document to path: adds the final line break, renames its tree entry and
+    // writes through a temporary file, so a failed save leaves the old file whole. On success
+    // the modified flag is cleared; the path name is not changed.
+    bool OnSaveDocument(CKeltoDoc& document, const QString& path);
+
+    // Closes the document, first asking to save it when modified (unless ask is false).
+    // Returns false when the user cancelled.
+    bool CloseDocument(CKeltoDoc& document, bool ask = true);
+    // Asks about each modified document (Yes saves, No skips, Cancel stops the rest).
+    // Returns false when cancelled or a save failed.
+    bool SaveAllModified();
+    // Save All, then closes every document; Cancel stops the closing with that window open.
+    bool CloseAllDocuments();
+
+    QList<CKeltoDoc*> documents() const { return m_documents; }
+    CKeltoDoc* activeDocument() const;
+    CKeltoView* activeView() const;
+
+    QStringList recentFiles() const;
+    void openRecentFile(int index);
+
+    // Printing of a view: with the print dialog, directly, or in the preview.
+    void printView(CKeltoView& view, bool withDialog);
+    void previewView(CKeltoView& view);
+    void printSetup();
+    QPrinter& printer();
+
+    FindReplace& findReplace() { return *m_findReplace; }
+
+signals:
+    // A document's name entered or left the open-file list (workspace tree).
+    void openFileEntryAdded(const QString& name);
+    void openFileEntryRemoved(const QString& name);
+    void documentsChanged();
+    void activeDocumentChanged(CKeltoDoc* document);
+    void modificationChanged(CKeltoDoc* document);
+
+private:
+    CKeltoDoc* createDocument(const QString& caption);
+    void destroyDocument(CKeltoDoc& document);
+    // Asks "Save changes to ...?"; false when the user cancelled or the save failed.
+    bool SaveModified(CKeltoDoc& document);
+    void addRecentFile(const QString& path);
+
+    QMdiArea* m_area = nullptr;
+    QList<CKeltoDoc*> m_documents;
+    int m_untitledCount = 0;
+    std::unique_ptr<QPrinter> m_printer;
+    FindReplace* m_findReplace;
+};

@@ -1,0 +1,3 @@
+#include "app/StartupHooks.h"
+
+void StartupHooks::ShowStartupTip() {}

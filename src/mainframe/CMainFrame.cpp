@@ -1,0 +1,409 @@
+#include "mainframe/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/AppState.h"
+#include "app/Profile.h"
+#include "app/ProfileKeys.h"
+#include "app/UserDialogs.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CommandIcons.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+#include "mainframe/CommandTable.h"
+#include "mainframe/FrameCommands.h"
+
+namespace {
+
+constexpr const char* kToolbarLayoutKey = "Layout";
+
+QString barName(int id) { return QString("bar%1").arg(id); }
+
+} // namespace
+
+void CMdiClient::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton)
+        emit rightButtonReleased(event->globalPosition().toPoint());
+    QMdiArea::mouseReleaseEvent(event);
+}
+
+CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRouter& router)
+    : m_state(state), m_documents(documents), m_router(router), m_mdiClient(new CMdiClient) {
+    setObjectName("CKeltoApp");
+    setWindowTitle(UserDialogs::kApplicationTitle);
+    setAcceptDrops(true);
+    m_mdiClient->setObjectName("MDIClient");
+    setCentralWidget(m_mdiClient);
+    m_documents.setMdiArea(m_mdiClient);
+
+    // 30 pixels in from each edge of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        setGeometry(area.x() + 30, area.y() + 30, area.width() - 60, area.height() - 60);
+    }
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    createShortcuts();
+    registerCommands();
+
+    const QByteArray layout = Profile::GetProfileBinary(ProfileKeys::kToolbarState, kToolbarLayoutKey);
+    if (!layout.isEmpty())
+        restoreState(layout);
+
+    connect(m_mdiClient, &CMdiClient::rightButtonReleased, this,
+            [this](const QPoint& at) { trackPopup(MenuResources::MdiClientPopup, at); });
+    connect(m_mdiClient, &QMdiArea::subWindowActivated, this, [this] {
+        switchMenuBar();
+        m_router.scheduleRefresh();
+    });
+    connect(&m_documents, &DocumentManager::documentsChanged, this, [this] {
+        switchMenuBar();
+        m_router.scheduleRefresh();
+    });
+    connect(&m_documents, &DocumentManager::activeDocumentChanged, this, [this] { switchMenuBar(); });
+    connect(&m_documents, &DocumentManager::modificationChanged, this, [this] {
+        switchMenuBar();
+        m_router.scheduleRefresh();
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, &m_router,
+            &CommandRouter::scheduleRefresh);
+    connect(qApp, &QApplication::focusChanged, &m_router, &CommandRouter::scheduleRefresh);
+    connect(&m_router, &CommandRouter::refreshRequested, this, &CMainFrame::refreshIdleState);
+    switchMenuBar();
+}
+
+CMainFrame::~CMainFrame() { m_documents.setMdiArea(nullptr); }
+
+QAction* CMainFrame::action(int id) { return m_actions.value(id); }
+
+QToolBar* CMainFrame::toolBar(int barId) const { return m_toolBars.value(barId); }
+
+QLabel* CMainFrame::statusPane(int id) const { return m_panes.value(id); }
+
+void CMainFrame::createActions() {
+    for (const CommandInfo& info : CommandTable::all()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString("cmd%1").arg(info.id));
+        action->setData(info.id);
+        action->setStatusTip(CommandTable::prompt(info.id));
+        const QString tip = CommandTable::toolTip(info.id);
+        if (!tip.isEmpty())
+            action->setToolTip(tip);
+        action->setIcon(commandIcon(info.id));
+        action->setEnabled(false);
+        const int id = info.id;
+        connect(action, &QAction::triggered, this, [this, id] { m_router.execute(id); });
+        m_actions.insert(info.id, action);
+    }
+}
+
+QMenu* CMainFrame::buildMenu(const MenuItem& item, QWidget* parent) {
+    auto* menu = new QMenu(item.text, parent);
+    auto& texts = m_menuTexts[menu];
+    for (const MenuItem& child : item.children) {
+        switch (child.kind) {
+        case MenuItem::Kind::Separator: menu->addSeparator(); break;
+        case MenuItem::Kind::Submenu: menu->addMenu(buildMenu(child, menu)); break;
+        case MenuItem::Kind::Command: {
+            if (child.id == Cmd::RecentFile1) {
+                for (int id = Cmd::RecentFile1; id <= Cmd::RecentFile4; ++id) {
+                    menu->addAction(m_actions.value(id));
+                    texts.emplace_back(m_actions.value(id), QString());
+                }
+                break;
+            }
+            QAction* action = m_actions.value(child.id);
+            if (child.checked)
+                action->setCheckable(true);
+            menu->addAction(action);
+            texts.emplace_back(action, child.text);
+            break;
+        }
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { prepareMenu(menu); });
+    connect(menu, &QObject::destroyed, this, [this, menu] { m_menuTexts.remove(menu); });
+    return menu;
+}
+
+void CMainFrame::prepareMenu(QMenu* menu) {
+    QList<QAction*> actions;
+    for (const auto& [action, text] : m_menuTexts.value(menu)) {
+        action->setText(text);
+        actions << action;
+    }
+    if (menu->actions().contains(m_actions.value(Cmd::RecentFile1))) {
+        const QStringList files = m_documents.recentFiles();
+        for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i) {
+            QAction* action = m_actions.value(Cmd::RecentFile1 + i);
+            if (i < files.size()) {
+                action->setText(QString("&%1 %2").arg(i + 1).arg(files[i]));
+                action->setVisible(true);
+            } else {
+                action->setText("Recent File");
+                action->setVisible(i == 0 && files.isEmpty());
+            }
+        }
+    }
+    updateActions(actions);
+}
+
+void CMainFrame::createMenus() {
+    for (int index = 0; index < 2; ++index) {
+        const int menuId = index == 0 ? MenuResources::kNoDocumentMenu : MenuResources::kSourceMenu;
+        for (const MenuItem& top : MenuResources::menuBar(menuId)) {
+            QMenu* menu = buildMenu(top, this);
+            menu->setObjectName(QString("menu%1_%2").arg(menuId).arg(m_menuBars[index].size()));
+            m_menuBars[index].push_back(menu);
+        }
+    }
+}
+
+void CMainFrame::switchMenuBar() {
+    const int wanted = m_documents.activeView() ? MenuResources::kSourceMenu
+                                                : MenuResources::kNoDocumentMenu;
+    CKeltoDoc* active = m_documents.activeDocument();
+    setWindowTitle(active ? QString("%1 - %2[*]").arg(UserDialogs::kApplicationTitle, active->GetTitle())
+                          : QString(UserDialogs::kApplicationTitle));
+    setWindowModified(active && active->IsModified());
+    if (wanted == m_currentMenu)
+        return;
+    m_currentMenu = wanted;
+    menuBar()->clear();
+    for (QMenu* menu : m_menuBars[wanted == MenuResources::kSourceMenu ? 1 : 0])
+        menuBar()->addMenu(menu);
+}
+
+QMenu* CMainFrame::createPopup(int position, QWidget* parent) {
+    const std::vector<MenuItem>& popups = MenuResources::popups();
+    if (position < 0 || position >= static_cast<int>(popups.size()))
+        return nullptr;
+    QMenu* menu = buildMenu(popups[static_cast<size_t>(position)], parent ? parent : this);
+    menu->setObjectName(QString("popup%1").arg(position));
+    prepareMenu(menu);
+    return menu;
+}
+
+void CMainFrame::trackPopup(int position, const QPoint& globalPosition) {
+    QMenu* menu = createPopup(position);
+    if (!menu)
+        return;
+    // The popup is loaded for one showing and released afterwards.
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
+}
+
+void CMainFrame::createToolBars() {
+    auto makeBar = [this](int id, const QString& title, const std::vector<int>& buttons) {
+        auto* bar = new QToolBar(title, this);
+        bar->setObjectName(barName(id));
+        bar->setIconSize(QSize(16, 15));
+        for (int button : buttons) {
+            if (button == 0)
+                bar->addSeparator();
+            else
+                bar->addAction(m_actions.value(button));
+        }
+        m_toolBars.insert(id, bar);
+        return bar;
+    };
+
+    QToolBar* buttonBar = makeBar(ButtonBarId, "Button toolbar",
+                                  {57600, 57601, 57603, 32774, 0, 57635, 57634, 57637, 0, 57607,
+                                   57609, 0, 57643, 57644, 0, 32806, 0, 32785, 32784, 32786,
+                                   32795, 0, 32777, 0, 57664, 57669});
+    buttonBar->setMinimumHeight(32);
+
+    QToolBar* findBar = makeBar(FindBarId, "Find toolbar", {32853});
+    findBar->setMinimumHeight(32);
+    findBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    m_findBox = new QComboBox;
+    m_findBox->setObjectName("findBox");
+    m_findBox->setEditable(true);
+    m_findBox->setInsertPolicy(QComboBox::NoInsert);
+    m_findBox->setFixedWidth(180);
+    findBar->addWidget(m_findBox);
+    findBar->addAction(m_actions.value(Cmd::DetailedFind));
+    findBar->addAction(m_actions.value(Cmd::EditFind));
+
+    QToolBar* insertBar = makeBar(InsertBarId, "Insert toolbar", {32813, 32854, 32862});
+    insertBar->setMinimumHeight(32);
+    insertBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+
+    QToolBar* treeBar = makeBar(TreeBarId, "Tree toolbar", {});
+    treeBar->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+    m_tree = new QTreeWidget;
+    m_tree->setObjectName("tree");
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(true);
+    m_tree->setDragEnabled(false);
+    m_tree->setFixedSize(200, 500);
+    treeBar->addWidget(m_tree);
+    treeBar->addAction(m_actions.value(Cmd::TreePicture));
+
+    addToolBar(Qt::TopToolBarArea, buttonBar);
+    addToolBar(Qt::TopToolBarArea, findBar);
+    addToolBar(Qt::TopToolBarArea, insertBar);
+    addToolBar(Qt::LeftToolBarArea, treeBar);
+    for (QToolBar* bar : m_toolBars)
+        connect(bar, &QToolBar::visibilityChanged, &m_router, &CommandRouter::scheduleRefresh);
+}
+
+void CMainFrame::createStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(barName(StatusBarId));
+    auto addPane = [this, bar](int id, const QString& widest) {
+        auto* pane = new QLabel;
+        pane->setObjectName(QString("pane%1").arg(id));
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(widest) + 8);
+        pane->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(pane);
+        m_panes.insert(id, pane);
+    };
+    addPane(Cmd::CaretPane, "Ln ????, Col ???");
+    addPane(Cmd::ModifiedPane, "MOD");
+    addPane(59137, "CAP");
+    addPane(59138, "NUM");
+    bar->showMessage(CommandTable::kIdlePrompt);
+    connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& message) {
+        if (message.isEmpty())
+            bar->showMessage(CommandTable::kIdlePrompt);
+    });
+}
+
+void CMainFrame::createShortcuts() {
+    // One shortcut per key; table 129 is consulted first while a source window is active.
+    QList<QKeySequence> keys;
+    for (int table : {MenuResources::kSourceMenu, MenuResources::kNoDocumentMenu})
+        for (const Accelerator& accelerator : MenuResources::accelerators(table))
+            if (!keys.contains(accelerator.keys))
+                keys << accelerator.keys;
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            auto lookup = [&key](int table) {
+                for (const Accelerator& accelerator : MenuResources::accelerators(table))
+                    if (accelerator.keys == key)
+                        return accelerator.id;
+                return 0;
+            };
+            int id = m_documents.activeView() ? lookup(MenuResources::kSourceMenu) : 0;
+            if (id == 0)
+                id = lookup(MenuResources::kNoDocumentMenu);
+            if (id != 0)
+                m_router.execute(id);
+        });
+    }
+}
+
+void CMainFrame::toggleBar(int barId) {
+    QWidget* bar = barId == StatusBarId ? static_cast<QWidget*>(statusBar()) : toolBar(barId);
+    if (bar)
+        bar->setVisible(!bar->isVisible());
+}
+
+void CMainFrame::registerCommands() {
+    auto visible = [this](int barId) {
+        return [this, barId] {
+            QWidget* bar = barId == StatusBarId ? static_cast<QWidget*>(statusBar()) : toolBar(barId);
+            return bar && bar->isVisible();
+        };
+    };
+    auto toggle = [this](int barId) { return [this, barId] { toggleBar(barId); }; };
+    auto never = [] { return false; };
+    m_commands.on(Cmd::ToggleFindBar, toggle(FindBarId), {}, visible(FindBarId))
+        .on(Cmd::ToggleInsertBar, toggle(InsertBarId), {}, visible(InsertBarId))
+        .on(Cmd::ToggleTreeBar, toggle(TreeBarId), {}, visible(TreeBarId))
+        .on(Cmd::ToggleButtonBar, toggle(ButtonBarId), {}, visible(ButtonBarId))
+        .on(Cmd::ToggleStatusBar, toggle(StatusBarId), {}, visible(StatusBarId))
+        .on(Cmd::PreviousWindow, [] {}, never)
+        .on(Cmd::NextWindow, [] {}, never)
+        .on(Cmd::NewFromClipboard,
+            [this] {
+                m_router.execute(Cmd::FileNew);
+                if (CKeltoView* view = m_documents.activeView())
+                    view->ReplaceSel(QApplication::clipboard()->text());
+            },
+            [] {
+                const QMimeData* data = QApplication::clipboard()->mimeData();
+                return data && data->hasText();
+            })
+        .on(Cmd::ClearClipboard, [] { QApplication::clipboard()->clear(); })
+        .on(Cmd::SaveToolbarSettings, [this] { saveToolbarState(); })
+        .on(Cmd::DeleteRegistry,
+            [this] {
+                if (UserDialogs::message("By pressing the OK button, VKELTO will delete the\n"
+                                         "Registry key for VKELTO when you exit VKELTO",
+                                         UserDialogs::Icon::Warning,
+                                         UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok)
+                    m_state.deleteProfileOnExit = true;
+            })
+        .on(Cmd::Cascade, [this] { m_mdiClient->cascadeSubWindows(); })
+        .on(Cmd::Tile, [this] { m_mdiClient->tileSubWindows(); })
+        .on(Cmd::ArrangeIcons, [this] { m_mdiClient->tileSubWindows(); })
+        // There are no split windows, so the pane commands have nothing to switch to.
+        .on(Cmd::NextPane, [] {})
+        .on(Cmd::PreviousPane, [] {});
+    FrameCommands::registerEditorFrameCommands(*this, m_commands);
+    FrameCommands::registerWorkspaceFrameCommands(*this, m_commands);
+}
+
+void CMainFrame::updateActions(const QList<QAction*>& actions) {
+    const CommandRouter::Pass pass(m_router);
+    for (QAction* action : actions) {
+        const CommandRouter::State state = pass.state(action->data().toInt());
+        action->setEnabled(state.enabled);
+        if (action->isCheckable() || state.checked) {
+            action->setCheckable(true);
+            action->setChecked(state.checked);
+        }
+    }
+}
+
+void CMainFrame::refreshIdleState() {
+    QList<QAction*> actions;
+    for (QToolBar* bar : m_toolBars)
+        actions << bar->actions();
+    updateActions(actions);
+    const QString caret = m_state.caretLine < 1000 ? QString("Line %1, Col %2") : QString("Ln %1, Col %2");
+    m_panes.value(Cmd::CaretPane)->setText(caret.arg(m_state.caretLine).arg(m_state.caretColumn));
+    m_panes.value(Cmd::ModifiedPane)->setText(m_state.docModifiedFlag ? "MOD" : "UNM");
+    CKeltoDoc* active = m_documents.activeDocument();
+    setWindowModified(active && m_state.docModifiedFlag);
+}
+
+void CMainFrame::saveToolbarState() {
+    Profile::WriteProfileBinary(ProfileKeys::kToolbarState, kToolbarLayoutKey, saveState());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The layout is saved even when closing is then cancelled.
+    saveToolbarState();
+    if (!m_documents.CloseAllDocuments()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

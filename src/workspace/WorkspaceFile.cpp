@@ -1,0 +1,100 @@
+#include "workspace/WorkspaceFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+#include "app/AppState.h"
+#include "app/ProfileKeys.h"
+#include "app/UserDialogs.h"
+#include "editor/DocumentManager.h"
+#include "editor/TextFile.h"
+
+namespace {
+
+QString pathFromRecord(const QByteArray& bytes) { return QString::fromLocal8Bit(bytes); }
+
+} // namespace
+
+bool WorkspaceFile::ReadWorkspaceFile(AppState& state, const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.read(sizeof(WorkspaceRecord));
+    WorkspaceRecord copy = state.workspace;
+    copy.overlay(data);
+    if (copy.marker != WorkspaceRecord::kOpenMarker || copy.count() < 0 ||
+        copy.count() > WorkspaceRecord::kMaxFiles)
+        return false;
+    state.workspace = copy;
+    state.workspacePath = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+void WorkspaceFile::OpenWorkspaceFiles(const AppState& state, DocumentManager& documents) {
+    const WorkspaceRecord& record = state.workspace;
+    for (int i = record.count(); i >= 1; --i)
+        documents.OpenDocumentFile(pathFromRecord(WorkspaceRecord::text(record.files[i])));
+}
+
+QString WorkspaceFile::SaveWorkspaceFile(AppState& state) {
+    // The record keeps only the file's bare name; the file goes back where it was read from
+    // or created, not to whatever folder happens to be current.
+    QString path = state.workspacePath;
+    if (path.isEmpty())
+        path = QDir::current().absoluteFilePath(
+            pathFromRecord(WorkspaceRecord::text(state.workspace.name)));
+    return TextFile::write(path, state.workspace.bytes());
+}
+
+QString WorkspaceFile::CreateWorkspaceFile(AppState& state, const QString& path) {
+    if (QFileInfo::exists(path))
+        return {};
+    const QString error = TextFile::write(path, state.workspace.bytes());
+    if (error.isEmpty())
+        state.workspacePath = QFileInfo(path).absoluteFilePath();
+    return error;
+}
+
+QString WorkspaceFile::AppendWorkspaceEntry(AppState& state, const QByteArray& path) {
+    WorkspaceRecord& record = state.workspace;
+    const int count = record.count();
+    if (count >= WorkspaceRecord::kMaxFiles)
+        return QString("The workspace already holds %1 files; no more can be added.")
+            .arg(WorkspaceRecord::kMaxFiles);
+    if (path.size() > WorkspaceRecord::kMaxTextLength)
+        return QString("The path \"%1\" is longer than %2 characters and cannot be kept in the "
+                       "workspace.")
+            .arg(pathFromRecord(path))
+            .arg(WorkspaceRecord::kMaxTextLength);
+    WorkspaceRecord::setText(record.files[count + 1], path);
+    record.setCount(count + 1);
+    return {};
+}
+
+void WorkspaceFile::RemoveWorkspaceEntry(AppState& state, int index) {
+    WorkspaceRecord& record = state.workspace;
+    const int count = record.count();
+    if (index < 1 || index > count)
+        return;
+    for (int i = index; i < count; ++i)
+        std::memcpy(record.files[i], record.files[i + 1], WorkspaceRecord::kFieldSize);
+    record.setCount(count - 1);
+}
+
+void WorkspaceFile::OnOpenWorkspace(AppState& state, DocumentManager& documents) {
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::OpenOne;
+    choice.filter = kFilter;
+    choice.defaultSuffix = "klw";
+    const QStringList chosen = UserDialogs::current().choose(choice);
+    if (chosen.isEmpty())
+        return;
+    if (!ReadWorkspaceFile(state, chosen.first())) {
+        UserDialogs::message(kInvalidMessage);
+        return;
+    }
+    OpenWorkspaceFiles(state, documents);
+    ProfileKeys::lastws.write(chosen.first());
+}

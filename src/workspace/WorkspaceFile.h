@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct AppState;
+class DocumentManager;
+
+// Loading, storing and editing the one workspace record.
+namespace WorkspaceFile {
+inline constexpr const char* kFilter = "workspace (.klw)|*.klw|All Files (*.*)|*.*||";
+inline constexpr const char* kInvalidMessage = "Invalid WorkSpace File";
+
+// Reads the file over a copy of the record (a short file replaces only its own bytes). The
+// copy becomes the record only when its first byte is the open marker and its count lies
+// within 0 to 80; otherwise the record is left unchanged and false is returned.
+bool ReadWorkspaceFile(AppState& state, const QString& path);
+// Opens every file entry, from the last to the first, so that the first ends up active.
+void OpenWorkspaceFiles(const AppState& state, DocumentManager& documents);
+// Writes the whole record over the workspace file; returns the reason of a failure or "".
+QString SaveWorkspaceFile(AppState& state);
+// Writes the record to a new file only: an existing file is left untouched (returns "").
+QString CreateWorkspaceFile(AppState& state, const QString& path);
+// Adds an entry; refuses (with the reason) an 81st entry or a path longer than 127 bytes.
+QString AppendWorkspaceEntry(AppState& state, const QByteArray& path);
+// Removes entry i (1-based); later entries move down one place.
+void RemoveWorkspaceEntry(AppState& state, int index);
+
+// Open Workspace: asks for a file, reads it and opens its files.
+void OnOpenWorkspace(AppState& state, DocumentManager& documents);
+} // namespace WorkspaceFile

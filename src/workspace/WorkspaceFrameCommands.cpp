@@ -1,0 +1,17 @@
+#include "mainframe/FrameCommands.h"
+
+#include "app/CKeltoApp.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandMap.h"
+#include "workspace/WorkspaceFile.h"
+
+void FrameCommands::registerWorkspaceFrameCommands(CMainFrame& frame, CommandMap& map) {
+    (void)frame;
+    CKeltoApp* app = CKeltoApp::instance();
+    if (!app)
+        return;
+    // With no source window, Open Workspace is always available, even with a workspace open.
+    map.on(Cmd::OpenWorkspace,
+           [app] { WorkspaceFile::OnOpenWorkspace(app->state(), app->documents()); });
+}
