@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "app/Profile.h"
+#include "app/ProfileKeys.h"
 
 void TestSupport::prepareEnvironment() {
     static QTemporaryDir home;
@@ -14,7 +15,14 @@ void TestSupport::prepareEnvironment() {
     QDir(home.path()).mkpath("config");
 }
 
-void TestSupport::clearProfile() { Profile::RemoveProfile(); }
+void TestSupport::clearProfile() {
+    Profile::RemoveProfile();
+    recordInstallFolder();
+}
+
+void TestSupport::recordInstallFolder() {
+    ProfileKeys::fullpath.write(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+}
 
 QString TestSupport::helperPath(const QString& name) {
     return QDir(QStringLiteral(VKELTO_TEST_HELPER_DIR)).filePath(name);
