@@ -343,7 +343,21 @@ void CKeltoView::commandRouted() {
 
 void CKeltoView::keyReleaseEvent(QKeyEvent* event) {
     QsciScintillaBase::keyReleaseEvent(event);
-    emit keyReleased(event->key(), event->modifiers());
+    // A key held down reports one release, when it comes up.
+    if (!event->isAutoRepeat())
+        emit keyReleased(event->key(), event->modifiers());
+}
+
+void CKeltoView::mousePressEvent(QMouseEvent* event) {
+    QsciScintillaBase::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightButtonPressed(event);
+}
+
+void CKeltoView::mouseReleaseEvent(QMouseEvent* event) {
+    QsciScintillaBase::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightButtonReleased(event);
 }
 
 void CKeltoView::contextMenuEvent(QContextMenuEvent* event) {
