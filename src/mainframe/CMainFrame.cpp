@@ -93,7 +93,12 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     switchMenuBar();
 }
 
-CMainFrame::~CMainFrame() { m_documents.setMdiArea(nullptr); }
+CMainFrame::~CMainFrame() {
+    m_documents.setMdiArea(nullptr);
+    // The menus are children, destroyed after the members: they must not report back here.
+    for (QMenu* menu : m_menuTexts.keys())
+        disconnect(menu, &QObject::destroyed, this, nullptr);
+}
 
 QAction* CMainFrame::action(int id) { return m_actions.value(id); }
 
