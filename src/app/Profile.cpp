@@ -12,7 +12,9 @@ QSettings store() {
                      Profile::kApplication);
 }
 
-QString path(const QString& section, const QString& key) { return section + '/' + key; }
+QString path(const QString& section, const QString& key) {
+    return section + '/' + key;
+}
 
 } // namespace
 
@@ -33,6 +35,9 @@ QString Profile::GetProfileString(const QString& section, const QString& key,
     const QVariant value = store().value(path(section, key));
     if (!value.isValid())
         return defaultValue;
+    // An unquoted value with commas (hand-edited file) is read back as the text it shows.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(", ");
     return value.toString();
 }
 
@@ -40,8 +45,7 @@ void Profile::WriteProfileInt(const QString& section, const QString& key, int va
     store().setValue(path(section, key), value);
 }
 
-void Profile::WriteProfileString(const QString& section, const QString& key,
-                                 const QString& value) {
+void Profile::WriteProfileString(const QString& section, const QString& key, const QString& value) {
     store().setValue(path(section, key), value);
 }
 

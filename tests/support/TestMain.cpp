@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "app/CKeltoApp.h"
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CMainFrame.h"
 
 void TestSupport::prepareEnvironment() {
     static QTemporaryDir home;
@@ -26,4 +30,24 @@ void TestSupport::recordInstallFolder() {
 
 QString TestSupport::helperPath(const QString& name) {
     return QDir(QStringLiteral(VKELTO_TEST_HELPER_DIR)).filePath(name);
+}
+
+QString TestSupport::programPath() {
+    return QDir(QStringLiteral(VKELTO_BUILD_DIR)).filePath("vkelto");
+}
+
+TestSupport::StartedApp::StartedApp(const QStringList& arguments)
+    : m_app(std::make_unique<CKeltoApp>()) {
+    m_started = m_app->InitInstance(CKeltoApp::parseCommandLine(arguments));
+}
+
+TestSupport::StartedApp::~StartedApp() {
+    for (CKeltoDoc* document : m_app->documents().documents())
+        m_app->documents().CloseDocument(*document, false);
+    m_app->ExitInstance();
+    m_app.reset();
+}
+
+CMainFrame& TestSupport::StartedApp::frame() {
+    return *m_app->mainFrame();
 }

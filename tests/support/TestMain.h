@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+
+class CKeltoApp;
+class CMainFrame;
 
 // Every test program runs offscreen with a profile of its own in a temporary folder.
 namespace TestSupport {
@@ -12,13 +17,33 @@ void prepareEnvironment();
 void clearProfile();
 void recordInstallFolder();
 QString helperPath(const QString& name);
+// The program itself, for tests that start a second copy.
+QString programPath();
+
+// The application started as the program starts it, for one test function. Leaving the
+// scope drops every document without asking and shuts the application down.
+class StartedApp {
+public:
+    explicit StartedApp(const QStringList& arguments = {});
+    ~StartedApp();
+    StartedApp(const StartedApp&) = delete;
+    StartedApp& operator=(const StartedApp&) = delete;
+
+    bool started() const { return m_started; }
+    CKeltoApp& app() { return *m_app; }
+    CMainFrame& frame();
+
+private:
+    std::unique_ptr<CKeltoApp> m_app;
+    bool m_started = false;
+};
 } // namespace TestSupport
 
-#define VKELTO_TEST_MAIN(TestObject)                                                           \
-    int main(int argc, char** argv) {                                                          \
-        TestSupport::prepareEnvironment();                                                     \
-        QApplication app(argc, argv);                                                          \
-        TestSupport::recordInstallFolder();                                                    \
-        TestObject test;                                                                       \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define VKELTO_TEST_MAIN(TestObject)                                                               \
+    int main(int argc, char** argv) {                                                              \
+        TestSupport::prepareEnvironment();                                                         \
+        QApplication app(argc, argv);                                                              \
+        TestSupport::recordInstallFolder();                                                        \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }
