@@ -30,6 +30,7 @@
 #include "mainframe/CommandRouter.h"
 #include "mainframe/CommandTable.h"
 #include "mainframe/FrameCommands.h"
+#include "mainframe/WorkspaceTree.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     createStatusBar();
     createShortcuts();
     registerCommands();
+    new WorkspaceTree(*this, m_state, m_documents, m_router); // a child of the frame
 
     const QByteArray layout = Profile::GetProfileBinary(ProfileKeys::kToolbarState, kToolbarLayoutKey);
     if (!layout.isEmpty())

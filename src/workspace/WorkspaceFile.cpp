@@ -13,7 +13,9 @@
 
 namespace {
 
-QString pathFromRecord(const QByteArray& bytes) { return QString::fromLocal8Bit(bytes); }
+QString pathFromRecord(const QByteArray& bytes) {
+    return QString::fromLocal8Bit(bytes);
+}
 
 } // namespace
 
@@ -49,25 +51,31 @@ QString WorkspaceFile::SaveWorkspaceFile(AppState& state) {
 }
 
 QString WorkspaceFile::CreateWorkspaceFile(AppState& state, const QString& path) {
+    state.workspacePath = QFileInfo(path).absoluteFilePath();
     if (QFileInfo::exists(path))
         return {};
-    const QString error = TextFile::write(path, state.workspace.bytes());
-    if (error.isEmpty())
-        state.workspacePath = QFileInfo(path).absoluteFilePath();
-    return error;
+    return TextFile::write(path, state.workspace.bytes());
 }
 
-QString WorkspaceFile::AppendWorkspaceEntry(AppState& state, const QByteArray& path) {
-    WorkspaceRecord& record = state.workspace;
-    const int count = record.count();
-    if (count >= WorkspaceRecord::kMaxFiles)
-        return QString("The workspace already holds %1 files; no more can be added.")
-            .arg(WorkspaceRecord::kMaxFiles);
+QString WorkspaceFile::EntryRefusal(const AppState& state, const QByteArray& path) {
+    if (state.workspace.count() >= WorkspaceRecord::kMaxFiles)
+        return QString("The workspace already holds %1 files; \"%2\" cannot be added.")
+            .arg(WorkspaceRecord::kMaxFiles)
+            .arg(pathFromRecord(path));
     if (path.size() > WorkspaceRecord::kMaxTextLength)
         return QString("The path \"%1\" is longer than %2 characters and cannot be kept in the "
                        "workspace.")
             .arg(pathFromRecord(path))
             .arg(WorkspaceRecord::kMaxTextLength);
+    return {};
+}
+
+QString WorkspaceFile::AppendWorkspaceEntry(AppState& state, const QByteArray& path) {
+    const QString refusal = EntryRefusal(state, path);
+    if (!refusal.isEmpty())
+        return refusal;
+    WorkspaceRecord& record = state.workspace;
+    const int count = record.count();
     WorkspaceRecord::setText(record.files[count + 1], path);
     record.setCount(count + 1);
     return {};

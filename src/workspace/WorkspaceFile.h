@@ -20,8 +20,12 @@ void OpenWorkspaceFiles(const AppState& state, DocumentManager& documents);
 // Writes the whole record over the workspace file; returns the reason of a failure or "".
 QString SaveWorkspaceFile(AppState& state);
 // Writes the record to a new file only: an existing file is left untouched (returns "").
+// Either way the workspace now belongs to path, so Save Workspace writes there.
 QString CreateWorkspaceFile(AppState& state, const QString& path);
-// Adds an entry; refuses (with the reason) an 81st entry or a path longer than 127 bytes.
+// Why path cannot become the next entry (the table is full or the path is longer than 127
+// bytes), naming the file; "" when it can.
+QString EntryRefusal(const AppState& state, const QByteArray& path);
+// Adds an entry; refuses (with the reason from EntryRefusal) what would not fit.
 QString AppendWorkspaceEntry(AppState& state, const QByteArray& path);
 // Removes entry i (1-based); later entries move down one place.
 void RemoveWorkspaceEntry(AppState& state, int index);

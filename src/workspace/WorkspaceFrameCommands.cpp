@@ -4,10 +4,15 @@
 #include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
+#include "mainframe/WorkspaceTree.h"
 #include "workspace/WorkspaceFile.h"
 
 void FrameCommands::registerWorkspaceFrameCommands(CMainFrame& frame, CommandMap& map) {
-    (void)frame;
+    // "Open..." of the tree's popup and a double click in the tree; always available.
+    map.on(Cmd::TreeOpen, [&frame] {
+        if (auto* tree = frame.findChild<WorkspaceTree*>())
+            tree->OpenSelectedEntry();
+    });
     CKeltoApp* app = CKeltoApp::instance();
     if (!app)
         return;

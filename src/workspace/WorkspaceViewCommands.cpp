@@ -4,6 +4,8 @@
 #include "editor/CKeltoView.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
+#include "workspace/ProjectWizard.h"
+#include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
 
 void ViewCommands::registerWorkspaceCommands(CKeltoView& view, CommandMap& map) {
@@ -11,7 +13,32 @@ void ViewCommands::registerWorkspaceCommands(CKeltoView& view, CommandMap& map) 
     CKeltoApp* app = CKeltoApp::instance();
     if (!app)
         return;
+    AppState* state = &app->state();
+    DocumentManager* documents = &app->documents();
+    auto noWorkspace = [state] { return !state->workspace.isOpen(); };
+    auto workspaceOpen = [state] { return state->workspace.isOpen(); };
     map.on(
-        Cmd::OpenWorkspace, [app] { WorkspaceFile::OnOpenWorkspace(app->state(), app->documents()); },
-        [app] { return !app->state().workspace.isOpen(); });
+           Cmd::NewWorkspace,
+           [state, documents] { ProjectWizard::OnNewWorkspace(*state, *documents); }, noWorkspace)
+        .on(
+            Cmd::OpenWorkspace,
+            [state, documents] { WorkspaceFile::OnOpenWorkspace(*state, *documents); }, noWorkspace)
+        .on(
+            Cmd::SaveWorkspace, [state] { WorkspaceCommands::OnSaveWorkspace(*state); },
+            workspaceOpen)
+        .on(
+            Cmd::CloseWorkspace,
+            [state, documents] { WorkspaceCommands::OnCloseWorkspace(*state, *documents); },
+            workspaceOpen)
+        .on(
+            Cmd::AddNewFile,
+            [state, documents] { WorkspaceCommands::OnAddNewFile(*state, *documents); },
+            workspaceOpen)
+        .on(
+            Cmd::InsertFiles,
+            [state, documents] { WorkspaceCommands::OnInsertFiles(*state, *documents); },
+            workspaceOpen)
+        .on(
+            Cmd::RemoveFile, [state] { WorkspaceCommands::OnRemoveFile(*state); },
+            [state] { return state->workspace.isOpen() && state->workspace.count() != 0; });
 }

@@ -1,0 +1,204 @@
+#include "mainframe/WorkspaceTree.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/AppState.h"
+#include "app/CKeltoApp.h"
+#include "app/InternalError.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+#include "mainframe/MenuResources.h"
+
+namespace {
+
+constexpr const char* kSeparator = " -- (";
+
+// Internal error codes of the tree.
+enum TreeError : int {
+    NoSelection = 0,
+    UnreadableItem = 1,
+    OpenWithoutSeparator = 2,
+    RemoveWithoutSeparator = 4,
+};
+
+// Entries among their siblings in alphabetical order of their texts.
+bool sortsBefore(const QString& a, const QString& b) {
+    const int order = a.compare(b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
+}
+
+} // namespace
+
+WorkspaceTree::WorkspaceTree(CMainFrame& frame, AppState& state, DocumentManager& documents,
+                             CommandRouter& router)
+    : QObject(&frame), m_frame(frame), m_state(state), m_documents(documents),
+      m_tree(frame.tree()) {
+    setObjectName("workspaceTree");
+    InitTreeGroups();
+    connect(&documents, &DocumentManager::openFileEntryAdded, this,
+            &WorkspaceTree::AddOpenFileEntry);
+    connect(&documents, &DocumentManager::openFileEntryRemoved, this,
+            &WorkspaceTree::RemoveOpenFileEntry);
+    // The router runs the open so that an internal error reaches the error report.
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [&router] { router.execute(Cmd::TreeOpen); });
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+QString WorkspaceTree::entryText(const QString& key) {
+    // The name part is what follows the last folder separator.
+    const qsizetype cut = std::max(key.lastIndexOf('\\'), key.lastIndexOf(QDir::separator()));
+    const QString name = key.toLower().mid(cut + 1);
+    return name + kSeparator + key + ")";
+}
+
+QString WorkspaceTree::pathPart(const QString& text) {
+    const qsizetype at = text.indexOf(kSeparator);
+    if (at < 0)
+        return {};
+    QString path = text.mid(at + qsizetype(qstrlen(kSeparator)));
+    if (path.endsWith(')'))
+        path.chop(1);
+    return path;
+}
+
+void WorkspaceTree::InitTreeGroups() {
+    if (QComboBox* findBox = m_frame.findBox())
+        findBox->clear();
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(true);
+    m_tree->setDragEnabled(false);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setExpandsOnDoubleClick(true);
+    const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const char* headings[] = {"Source File(s)", "Include File(s)", "Misc File(s)"};
+    for (int i = 0; i < 3; ++i) {
+        auto* heading = new QTreeWidgetItem(QStringList{headings[i]});
+        heading->setIcon(0, folder);
+        QFont bold = heading->font(0);
+        bold.setBold(true);
+        heading->setFont(0, bold);
+        m_tree->addTopLevelItem(heading);
+        m_groups[i] = heading;
+    }
+}
+
+QTreeWidgetItem* WorkspaceTree::groupFor(const QString& key) const {
+    // The extension test is on the key as given, case included.
+    if (key.endsWith(".asm"))
+        return sourceGroup();
+    if (key.endsWith(".inc"))
+        return includeGroup();
+    return miscGroup();
+}
+
+void WorkspaceTree::AddOpenFileEntry(const QString& key) {
+    const QString text = entryText(key);
+    QTreeWidgetItem* group = groupFor(key);
+    int position = 0;
+    while (position < group->childCount() && !sortsBefore(text, group->child(position)->text(0)))
+        ++position;
+    auto* entry = new QTreeWidgetItem(QStringList{text});
+    entry->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    group->insertChild(position, entry);
+    m_openFileEntries.append(entry);
+}
+
+void WorkspaceTree::RemoveOpenFileEntry(const QString& key) {
+    for (qsizetype i = 0; i < m_openFileEntries.size(); ++i) {
+        const QString path = pathPart(m_openFileEntries[i]->text(0));
+        if (path.isNull())
+            RaiseInternalError(m_state, RemoveWithoutSeparator);
+        if (path == key) {
+            delete m_openFileEntries.takeAt(i);
+            return;
+        }
+    }
+}
+
+QTreeWidgetItem* WorkspaceTree::selectedItem() const {
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+bool WorkspaceTree::isHeading(const QTreeWidgetItem* item) const {
+    if (item->treeWidget() != m_tree)
+        RaiseInternalError(m_state, UnreadableItem);
+    return item->font(0).bold();
+}
+
+void WorkspaceTree::OpenSelectedEntry() {
+    QTreeWidgetItem* item = selectedItem();
+    if (!item)
+        RaiseInternalError(m_state, NoSelection);
+    if (isHeading(item))
+        return;
+    const QString path = pathPart(item->text(0));
+    if (path.isNull())
+        RaiseInternalError(m_state, OpenWithoutSeparator);
+
+    QMdiSubWindow* activated = nullptr;
+    if (QDir::isAbsolutePath(path)) {
+        if (m_documents.OpenDocumentFile(path))
+            activated = m_frame.mdiClient()->currentSubWindow();
+    } else {
+        // An untitled document: its window is found by its caption, from the active one on.
+        QList<QMdiSubWindow*> windows =
+            m_frame.mdiClient()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        std::reverse(windows.begin(), windows.end());
+        for (QMdiSubWindow* window : windows) {
+            if (window->windowTitle() == path) {
+                m_frame.mdiClient()->setActiveSubWindow(window);
+                activated = window;
+                break;
+            }
+        }
+    }
+    // Only the window this brought to the front takes the path as its caption; when no
+    // window matched, the active one keeps its own.
+    if (activated)
+        activated->setWindowTitle(path);
+}
+
+void WorkspaceTree::showPopup() {
+    int popup = MenuResources::TreeBackPopup;
+    if (QTreeWidgetItem* item = selectedItem())
+        popup = isHeading(item) ? MenuResources::TreeItemBoldPopup : MenuResources::TreeItemPopup;
+    if (!m_frame.toolBar(CMainFrame::TreeBarId))
+        return;
+    m_frame.trackPopup(popup, m_tree->mapToGlobal(QPoint(0, 0)));
+}
+
+bool WorkspaceTree::eventFilter(QObject* watched, QEvent* event) {
+    // A right click shows a popup for the selection; it never changes the selection.
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (event->type() == QEvent::ContextMenu)
+        return true;
+    if ((press || release) && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        if (release) {
+            try {
+                showPopup();
+            } catch (const CUserException&) {
+                if (CKeltoApp* app = CKeltoApp::instance())
+                    app->ProcessWndProcException(std::current_exception(), 0);
+            }
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+#include "workspace/ProjectSource.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// "New .COM project": the options of a new project (used for both kinds).
+class NewProjectDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMinStackSize = 64;
+    static constexpr int kMaxStackSize = 65534;
+
+    explicit NewProjectDialog(QWidget* parent = nullptr);
+
+    // The last choices, from the "ProjectCOM" settings, and back.
+    void loadSettings();
+    void saveSettings() const;
+
+    void setOptions(const ProjectOptions& options);
+    // The choices; the kind is left as in base.
+    ProjectOptions options(ProjectOptions base = {}) const;
+
+    // Refuses a stack size outside its range, whether or not the stack box is ticked.
+    void accept() override;
+
+private:
+    void updateStackField();
+
+    QCheckBox* m_start;
+    QCheckBox* m_stack;
+    QLineEdit* m_stackSize;
+    QCheckBox* m_cpu;
+    QComboBox* m_cpuList;
+    QCheckBox* m_standard;
+    QCheckBox* m_extended;
+    QCheckBox* m_readme;
+};

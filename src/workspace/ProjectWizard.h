@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include "workspace/ProjectSource.h"
+
+struct AppState;
+class DocumentManager;
+
+// New Workspace: makes a whole project (main source, include files, readme and workspace
+// file) from the names, the folder and the options the user chooses.
+namespace ProjectWizard {
+
+// What the "Create New ..." dialog gave, completed: the folder with its separator, the main
+// source name with its extension and the target name with ".COM" or ".OBJ".
+struct ProjectNames {
+    QString location;
+    QString source;
+    QString target;
+    ProjectOptions::Kind kind = ProjectOptions::Kind::Com;
+
+    // The workspace file's bare name: the source name with its last four characters
+    // replaced by ".klw" (a name shorter than that is used unchanged).
+    QString workspaceName() const;
+};
+
+// Completes the typed names; kindIndex is the list row of the project kind.
+ProjectNames completeNames(int kindIndex, const QString& location, const QString& source,
+                           const QString& target);
+
+void OnNewWorkspace(AppState& state, DocumentManager& documents);
+
+// Makes the project; false when the user stopped it (an unsaved document kept open, or the
+// options dialog cancelled) or when a name does not fit the workspace.
+bool Generate(AppState& state, DocumentManager& documents, const ProjectNames& names);
+
+} // namespace ProjectWizard

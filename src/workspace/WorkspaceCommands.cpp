@@ -1,0 +1,154 @@
+#include "workspace/WorkspaceCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSet>
+
+#include "app/AppState.h"
+#include "app/InternalError.h"
+#include "app/ProfileKeys.h"
+#include "app/UserDialogs.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/DocumentManager.h"
+#include "workspace/CreateNewDialog.h"
+#include "workspace/ProjectSource.h"
+#include "workspace/WorkspaceFile.h"
+
+namespace {
+
+// Entries are only added to a workspace that was loaded or made by the wizard.
+void requireLoadedWorkspace(const AppState& state) {
+    if (!state.workspace.isLoaded())
+        RaiseInternalError();
+}
+
+// A new file starts with the header block and one empty line; an existing one is kept.
+void createSourceFile(const QString& path) {
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.write(ProjectSource::headerBlock() + "\r\n");
+}
+
+} // namespace
+
+QString WorkspaceCommands::withTrailingSeparator(const QString& folder) {
+    if (folder.endsWith('/') || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + QDir::separator();
+}
+
+QByteArray WorkspaceCommands::recordText(const QString& path) {
+    return path.toLocal8Bit();
+}
+
+bool WorkspaceCommands::appendEntry(AppState& state, const QString& path) {
+    const QString refusal = WorkspaceFile::AppendWorkspaceEntry(state, recordText(path));
+    if (refusal.isEmpty())
+        return true;
+    UserDialogs::message(refusal, UserDialogs::Icon::Warning);
+    return false;
+}
+
+void WorkspaceCommands::OnSaveWorkspace(AppState& state) {
+    // A failed write goes unreported, like every other workspace write.
+    WorkspaceFile::SaveWorkspaceFile(state);
+    state.workspaceModified = false;
+}
+
+void WorkspaceCommands::OnCloseWorkspace(AppState& state, DocumentManager& documents) {
+    if (state.workspaceModified &&
+        UserDialogs::message(kSaveModifiedQuestion, UserDialogs::Icon::Question,
+                             UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes)
+        OnSaveWorkspace(state);
+    WorkspaceRecord& record = state.workspace;
+    record.marker = 0;
+    record.built = 0;
+    state.workspacePath.clear();
+
+    const QList<CKeltoDoc*> open = documents.documents();
+    if (UserDialogs::message(kCloseWindowsQuestion, UserDialogs::Icon::Question,
+                             UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes) {
+        QSet<CKeltoDoc*> handled;
+        for (int i = record.count(); i >= 1; --i) {
+            const QByteArray entry = WorkspaceRecord::text(record.files[i]);
+            for (CKeltoDoc* document : open) {
+                if (handled.contains(document) || recordText(document->GetPathName()) != entry)
+                    continue;
+                handled.insert(document);
+                // The normal close: a modified document is asked about, and Cancel keeps
+                // that window open without stopping the others from closing.
+                documents.CloseDocument(*document, true);
+                break;
+            }
+        }
+    }
+    ProfileKeys::lastws.write(QString());
+}
+
+void WorkspaceCommands::OnAddNewFile(AppState& state, DocumentManager& documents) {
+    CreateNewDialog dialog(CreateNewDialog::Mode::NewFile);
+    if (UserDialogs::current().run(dialog) != QDialog::Accepted)
+        return;
+    const QString location = withTrailingSeparator(dialog.location());
+    QString extension;
+    switch (dialog.choice()) {
+    case 0:
+        extension = ".asm";
+        break;
+    case 1:
+        extension = ".inc";
+        break;
+    default:
+        RaiseInternalError();
+    }
+    QString name = dialog.sourceName();
+    if (!name.contains('.'))
+        name += extension;
+    const QString path = location + name;
+    // A name that cannot be kept in the workspace is refused before the file is made.
+    const QString refusal = WorkspaceFile::EntryRefusal(state, recordText(path));
+    if (!refusal.isEmpty()) {
+        UserDialogs::message(refusal, UserDialogs::Icon::Warning);
+        return;
+    }
+    createSourceFile(path);
+    requireLoadedWorkspace(state);
+    appendEntry(state, path);
+    documents.OpenDocumentFile(path);
+    state.workspaceModified = true;
+}
+
+void WorkspaceCommands::OnInsertFiles(AppState& state, DocumentManager& documents) {
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::OpenMany;
+    choice.filter = kInsertFilter;
+    const QStringList chosen = UserDialogs::current().choose(choice);
+    if (chosen.isEmpty())
+        return;
+    bool added = false;
+    for (const QString& path : chosen) {
+        requireLoadedWorkspace(state);
+        // The first file that does not fit ends the command; those before it stay added.
+        if (!appendEntry(state, path))
+            break;
+        added = true;
+        documents.OpenDocumentFile(path);
+    }
+    if (added)
+        state.workspaceModified = true;
+}
+
+void WorkspaceCommands::OnRemoveFile(AppState& state) {
+    QStringList entries;
+    const WorkspaceRecord& record = state.workspace;
+    for (int i = 1; i <= record.count(); ++i)
+        entries << QString::fromLocal8Bit(WorkspaceRecord::text(record.files[i]));
+    CreateNewDialog dialog(CreateNewDialog::Mode::RemoveFile, entries);
+    if (UserDialogs::current().run(dialog) != QDialog::Accepted)
+        return;
+    WorkspaceFile::RemoveWorkspaceEntry(state, dialog.choice() + 1);
+}
