@@ -1,9 +1,40 @@
 #include "editor/ViewCommands.h"
 
+#include "app/CKeltoApp.h"
+#include "build/BuildCommands.h"
+#include "build/CBuildWindow.h"
+#include "build/CMakeSettingsDialog.h"
+#include "build/ExecuteCommands.h"
+#include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
+#include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
 
 void ViewCommands::registerBuildCommands(CKeltoView& view, CommandMap& map) {
-    (void)view;
-    (void)map;
+    CKeltoApp* app = CKeltoApp::instance();
+    if (!app)
+        return;
+    AppState& state = app->state();
+    CKeltoDoc* document = view.GetDocument();
+
+    map.on(
+           Cmd::CheckSyntax, [&state, document] { BuildCommands::CheckSyntax(state, *document); },
+           [document] { return BuildCommands::canCheckSyntax(*document); })
+        .on(
+            Cmd::Assemble, [&state, document] { BuildCommands::Assemble(state, *document); },
+            [document] { return BuildCommands::canAssemble(*document); })
+        .on(
+            Cmd::Build, [&state] { BuildCommands::Build(state); },
+            [&state, document] { return BuildCommands::canBuild(state, *document); })
+        .on(
+            Cmd::Execute, [&state] { ExecuteCommands::Execute(state); },
+            [&state] { return state.workspace.built != 0; })
+        .on(Cmd::Dump, [] { ExecuteCommands::Dump(); })
+        .on(Cmd::MakeSettings, [] { CMakeSettingsDialog::run(); })
+        .on(
+            Cmd::BuildWindow, [&state] { CBuildWindow::open(state); },
+            [&state] { return state.buildOutput.length() != 0; })
+        // Debug output has nothing to show; it stays listed and unavailable.
+        .on(
+            Cmd::DebugOutput, [] {}, [] { return false; });
 }

@@ -1,0 +1,96 @@
+#include "build/AssemblerRunner.h"
+
+#include <QProcess>
+
+#include "app/AppState.h"
+#include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
+#include "app/UserDialogs.h"
+#include "build/ChildProcessRun.h"
+#include "mainframe/CMainFrame.h"
+
+namespace {
+
+// Keeps the first bytes of standard output; once the buffer is full the channel is closed,
+// which makes the process object read and drop the rest, so the assembler never blocks on a
+// full pipe and memory stays flat.
+class OutputCapture {
+public:
+    explicit OutputCapture(QProcess& process) : m_process(process) {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                         [this] { take(); });
+    }
+
+    void take() {
+        if (m_full)
+            return;
+        const qsizetype room = BuildOutput::kCapacity - m_text.size();
+        m_text += m_process.read(room);
+        if (m_text.size() >= BuildOutput::kCapacity) {
+            m_full = true;
+            m_process.closeReadChannel(QProcess::StandardOutput);
+        }
+    }
+
+    QByteArray text() const { return m_text; }
+
+private:
+    QProcess& m_process;
+    QByteArray m_text;
+    bool m_full = false;
+};
+
+void bringMainWindowToFront() {
+    CKeltoApp* app = CKeltoApp::instance();
+    CMainFrame* frame = app ? app->mainFrame() : nullptr;
+    if (!frame)
+        return;
+    if (frame->isMinimized())
+        frame->showNormal();
+    frame->raise();
+    frame->activateWindow();
+}
+
+} // namespace
+
+int AssemblerRunner::RunAssembler(AppState& state, const QStringList& paths,
+                                  const QString& switches) {
+    const QString assembler = ProfileKeys::apath.read();
+    if (assembler.isEmpty()) {
+        UserDialogs::message(kNoAssemblerMessage);
+        return kRunFailed;
+    }
+
+    QStringList arguments = paths;
+    if (!switches.isEmpty())
+        arguments << switches;
+
+    QProcess process;
+    process.setProgram(assembler);
+    process.setArguments(arguments);
+    // Only standard output is read; messages on standard error reach our own.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardInputFile(QProcess::nullDevice());
+    OutputCapture capture(process);
+
+    const int previousExitCode = state.buildOutput.lastExitCode;
+    state.buildOutput.lastExitCode = BuildOutput::kStillRunning;
+    const ChildProcessRun::Result result =
+        ChildProcessRun::run(process, (QStringList{assembler} + arguments).join(' '));
+    if (result.outcome == ChildProcessRun::Outcome::FailedToStart) {
+        state.buildOutput.lastExitCode = previousExitCode;
+        UserDialogs::message(kCannotStartMessage);
+        return kCannotStart;
+    }
+    capture.take();
+    state.buildOutput.text = capture.text();
+    bringMainWindowToFront();
+
+    if (result.outcome == ChildProcessRun::Outcome::Stopped) {
+        state.buildOutput.lastExitCode = kRunFailed;
+        UserDialogs::message(kStoppedMessage);
+        return kRunFailed;
+    }
+    state.buildOutput.lastExitCode = result.code;
+    return result.code;
+}

@@ -1,0 +1,195 @@
+#include "build/BuildCommands.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <optional>
+
+#include "app/AppState.h"
+#include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
+#include "app/UserDialogs.h"
+#include "build/AssemblerRunner.h"
+#include "build/CBuildWindow.h"
+#include "build/CNoErrorsDialog.h"
+#include "build/MakeSettings.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+
+namespace {
+
+constexpr int kMaxAssemblerError = 255;
+
+enum class Purpose { CheckSyntax, Assemble };
+
+DocumentManager& documents() {
+    return CKeltoApp::instance()->documents();
+}
+
+// The document's path; an untitled document is written under a name the user picks, but
+// keeps being untitled, so the next run asks again.
+std::optional<QString> sourcePathFor(CKeltoDoc& document, Purpose purpose) {
+    QString path = document.GetPathName();
+    if (path.isEmpty()) {
+        if (UserDialogs::message(BuildCommands::kNoFilenameQuestion, UserDialogs::Icon::Warning,
+                                 UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+            return std::nullopt;
+        UserDialogs::FileChoice choice;
+        choice.kind = UserDialogs::FileChoice::Kind::Save;
+        choice.fileName = "asmfile1";
+        if (purpose == Purpose::CheckSyntax) {
+            choice.defaultSuffix = "asm.inc";
+            choice.filter = "Asm files (.asm)|*.asm|Inc files (.inc)|*.inc|All Files (*.*)|*.*||";
+        } else {
+            choice.defaultSuffix = "asm";
+            choice.filter = "Asm files (.asm)|*.asm|All Files (*.*)|*.*||";
+        }
+        const QStringList chosen = UserDialogs::current().choose(choice);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        path = QFileInfo(chosen.first()).absoluteFilePath();
+    }
+    // A failed save is reported by the document and does not stop the run.
+    documents().OnSaveDocument(document, path);
+    return path;
+}
+
+bool isAssemblerError(int result) {
+    return result <= kMaxAssemblerError;
+}
+
+void showReturnCode(int result) {
+    UserDialogs::message(QString::asprintf("Return code: %04X", result));
+}
+
+void showNoErrors(qint64 elapsedMs, const QString& program) {
+    CNoErrorsDialog dialog(BuildCommands::formatElapsed(elapsedMs),
+                           BuildCommands::executableSize(program), QApplication::activeWindow());
+    UserDialogs::current().run(dialog);
+}
+
+struct TimedRun {
+    int result;
+    qint64 elapsedMs;
+};
+
+TimedRun runTimed(AppState& state, const QStringList& paths, const QString& switches) {
+    QElapsedTimer clock;
+    clock.start();
+    const int result = AssemblerRunner::RunAssembler(state, paths, switches);
+    return {result, clock.elapsed()};
+}
+
+QString recordText(const char (&field)[WorkspaceRecord::kFieldSize]) {
+    return QString::fromLocal8Bit(WorkspaceRecord::text(field));
+}
+
+// The program a build made: the target itself when it names one, whatever the case of its
+// extension (file names here are case-sensitive), else the target with "com" in place of
+// its extension.
+QString programOfTarget(const QString& target) {
+    return target.endsWith(".com", Qt::CaseInsensitive)
+               ? target
+               : BuildCommands::withExtension(target, "com");
+}
+
+} // namespace
+
+QString BuildCommands::formatElapsed(qint64 milliseconds) {
+    const qint64 minutes = milliseconds / 60000;
+    const qint64 seconds = milliseconds / 1000 % 60;
+    const qint64 rest = milliseconds % 1000;
+    return QString::asprintf("%.2lli.%.2lli.%.3lli  (m.s.ms)", minutes, seconds, rest);
+}
+
+QString BuildCommands::executableSize(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists())
+        return kNoFileStatus;
+    return QString::asprintf(" %lli (bytes)", static_cast<long long>(file.size()));
+}
+
+QString BuildCommands::withExtension(const QString& path, const QString& extension) {
+    return path.left(std::max<qsizetype>(0, path.size() - 3)) + extension;
+}
+
+bool BuildCommands::canCheckSyntax(const CKeltoDoc& document) {
+    return document.view() && document.view()->GetTextLength() > 0;
+}
+
+bool BuildCommands::canAssemble(const CKeltoDoc& document) {
+    return canCheckSyntax(document) && document.GetTitle().toLower().endsWith(".asm");
+}
+
+bool BuildCommands::canBuild(AppState& state, const CKeltoDoc& document) {
+    if (!state.workspace.isLoaded())
+        return false;
+    if (document.IsModified())
+        state.workspace.built = 0;
+    return true;
+}
+
+void BuildCommands::CheckSyntax(AppState& state, CKeltoDoc& document) {
+    const std::optional<QString> source = sourcePathFor(document, Purpose::CheckSyntax);
+    if (!source)
+        return;
+    const int result = AssemblerRunner::RunAssembler(state, {*source}, MakeSwitches(true));
+    if (result == 0) {
+        UserDialogs::message(kNoErrorsFound);
+        state.buildOutput.text.clear();
+    } else if (isAssemblerError(result)) {
+        CBuildWindow::open(state);
+    } else {
+        showReturnCode(result);
+    }
+    state.workspace.built = 0;
+}
+
+void BuildCommands::Assemble(AppState& state, CKeltoDoc& document) {
+    const std::optional<QString> source = sourcePathFor(document, Purpose::Assemble);
+    if (!source)
+        return;
+    const TimedRun run = runTimed(state, {*source}, MakeSwitches(false));
+    if (run.result == 0) {
+        const QString program = withExtension(*source, "com");
+        showNoErrors(run.elapsedMs, program);
+        // The program keeps the source's spelling: file names here are case-sensitive.
+        state.workspace.built = 0;
+        if (!state.workspace.isLoaded() && source->toLower().endsWith(".asm") &&
+            WorkspaceRecord::setText(state.workspace.files[0], program.toLocal8Bit()))
+            state.workspace.built = 1;
+        state.buildOutput.text.clear();
+    } else if (isAssemblerError(run.result)) {
+        CBuildWindow::open(state);
+        state.workspace.built = 0;
+    } else {
+        showReturnCode(run.result);
+    }
+    if (ProfileKeys::listing.isSet())
+        documents().OpenDocumentFile(withExtension(*source, "lst"));
+}
+
+void BuildCommands::Build(AppState& state) {
+    if (!state.workspace.isLoaded())
+        return;
+    // The build goes on whatever the user answers about each modified document.
+    documents().SaveAllModified();
+    const QString target = recordText(state.workspace.target);
+    const TimedRun run =
+        runTimed(state, {recordText(state.workspace.source), target}, MakeSwitches(false));
+    if (run.result == 0) {
+        const QString program = programOfTarget(target);
+        showNoErrors(run.elapsedMs, program);
+        state.buildOutput.text.clear();
+        // Execute runs what the build made when it made a program; a build of an object
+        // file leaves the program of the last Assemble in place.
+        if (QFileInfo::exists(program))
+            WorkspaceRecord::setText(state.workspace.files[0], program.toLocal8Bit());
+        state.workspace.built = 1;
+    } else if (isAssemblerError(run.result)) {
+        CBuildWindow::open(state);
+    } else {
+        showReturnCode(run.result);
+    }
+}

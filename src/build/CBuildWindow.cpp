@@ -1,0 +1,143 @@
+#include "build/CBuildWindow.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "app/CKeltoApp.h"
+#include "app/UserDialogs.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+
+namespace {
+
+QLineEdit* figureBox(QWidget* parent, const char* name, const QString& text) {
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* pushButton = new QPushButton(text, parent);
+    pushButton->setObjectName(name);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+} // namespace
+
+CBuildWindow::CBuildWindow(const AppState& state, QWidget* parent)
+    : QDialog(parent), m_messages(BuildMessages::read(state.buildOutput.text)),
+      m_list(new QListWidget(this)), m_goToButton(button(this, "1", "Go To")),
+      m_errorInfoButton(button(this, "3", "Error Info")) {
+    setObjectName("154");
+    setWindowTitle("Build Window");
+    m_list->setObjectName("1036");
+    m_list->setSortingEnabled(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A line longer than the list's usual 99 characters is shown whole.
+    for (const QByteArray& line : m_messages.lines)
+        m_list->addItem(QString::fromLocal8Bit(line));
+
+    auto* figures = new QFormLayout;
+    figures->addRow("Return Code:",
+                    figureBox(this, "1041",
+                              QString::asprintf(
+                                  "%.2Xh", static_cast<unsigned>(state.buildOutput.lastExitCode))));
+    figures->addRow("Symbol space Free:",
+                    figureBox(this, "1040", QString::number(m_messages.symbolSpaceFree)));
+    figures->addRow("Total Errors:",
+                    figureBox(this, "1038", QString::number(m_messages.totalErrors)));
+    figures->addRow("Total Diagnostics:",
+                    figureBox(this, "1039", QString::number(m_messages.totalDiagnostics)));
+
+    QPushButton* close = button(this, "2", "Close");
+    m_goToButton->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_goToButton);
+    buttons->addWidget(m_errorInfoButton);
+    buttons->addStretch();
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addLayout(figures);
+    layout->addLayout(buttons);
+
+    connect(m_list, &QListWidget::currentRowChanged, this, &CBuildWindow::updateButtons);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &CBuildWindow::updateButtons);
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { onDoubleClick(m_list->row(item)); });
+    connect(m_goToButton, &QPushButton::clicked, this, &CBuildWindow::goTo);
+    connect(m_errorInfoButton, &QPushButton::clicked, this, &CBuildWindow::showErrorInfo);
+    connect(close, &QPushButton::clicked, this, &CBuildWindow::reject);
+
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(m_list->count() - 1);
+    updateButtons();
+}
+
+const QByteArray* CBuildWindow::selectedLine() const {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    return &m_messages.lines[m_list->row(selected.first())];
+}
+
+void CBuildWindow::updateButtons() {
+    const QByteArray* line = selectedLine();
+    const bool usable = line && BuildMessages::isMainErrorLine(*line);
+    m_goToButton->setEnabled(usable);
+    m_errorInfoButton->setEnabled(usable);
+}
+
+void CBuildWindow::goTo() {
+    const QByteArray* line = selectedLine();
+    if (!line || !BuildMessages::isMainErrorLine(*line))
+        return;
+    m_goTo = BuildMessages::locationOf(*line);
+    accept();
+}
+
+void CBuildWindow::showErrorInfo() {
+    const QByteArray* line = selectedLine();
+    if (!line || !BuildMessages::isMainErrorLine(*line))
+        return;
+    UserDialogs::message(BuildMessages::errorInfoText(*line), UserDialogs::Icon::Information);
+}
+
+void CBuildWindow::onDoubleClick(int row) {
+    if (row < 0 || row >= m_messages.lines.size())
+        return;
+    if (!BuildMessages::isMainErrorLine(m_messages.lines[row])) {
+        UserDialogs::message(kContinuationMessage);
+        return;
+    }
+    m_list->setCurrentRow(row);
+    goTo();
+}
+
+void CBuildWindow::open(const AppState& state) {
+    CBuildWindow window(state, QApplication::activeWindow());
+    UserDialogs::current().run(window);
+    const std::optional<BuildMessages::Location> target = window.goToTarget();
+    if (!target)
+        return;
+    CKeltoDoc* document =
+        CKeltoApp::instance()->documents().OpenDocumentFile(QString::fromLocal8Bit(target->file));
+    if (!document || !document->view())
+        return;
+    CKeltoView& view = *document->view();
+    const int start = view.LineIndex(target->line - 1);
+    if (start < 0)
+        return;
+    view.SetSel(start, start);
+    view.SetSel(start, start + view.LineLength(-1));
+}

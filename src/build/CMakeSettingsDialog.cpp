@@ -1,0 +1,211 @@
+#include "build/CMakeSettingsDialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/UserDialogs.h"
+
+namespace {
+
+constexpr int kLongNames = 0;
+constexpr int kShortNames = 1;
+constexpr int kNeither = 2;
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QPushButton* browseButton(QWidget* parent, const char* name) {
+    auto* button = new QPushButton("...", parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+int checkValue(const QCheckBox* box) {
+    return box->isChecked() ? 1 : 0;
+}
+
+// Programs on this system need not carry an extension, so every file is offered as well.
+QString assemblerFilter() {
+#ifdef Q_OS_WIN
+    return "EXE files (.exe)|*.exe|COM files (.com)|*.com||";
+#else
+    return "EXE files (.exe)|*.exe|COM files (.com)|*.com|All files (*)|*||";
+#endif
+}
+
+QString chooseFile(const QString& caption, const QString& filter) {
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::OpenOne;
+    choice.caption = caption;
+    choice.filter = filter;
+    const QStringList chosen = UserDialogs::current().choose(choice);
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+} // namespace
+
+CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* parent)
+    : QDialog(parent), m_assembler(lineEdit(this, "1005", settings.apath)),
+      m_includeFolder(lineEdit(this, "1014", settings.incpath)),
+      m_longNames(new QButtonGroup(this)), m_ipath(lineEdit(this, "1062", settings.ipath)),
+      m_drive(new QComboBox(this)), m_runner(lineEdit(this, "runner", settings.runner)),
+      m_storedLongNames(settings.longNames) {
+    setObjectName("MakeSettings");
+    setWindowTitle("Make Settings");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* paths = new QGridLayout;
+    QPushButton* assemblerBrowse = browseButton(this, "1006");
+    QPushButton* includeBrowse = browseButton(this, "1015");
+    paths->addWidget(new QLabel("Assembler", this), 0, 0);
+    paths->addWidget(m_assembler, 0, 1);
+    paths->addWidget(assemblerBrowse, 0, 2);
+    paths->addWidget(new QLabel("Include Path", this), 1, 0);
+    paths->addWidget(m_includeFolder, 1, 1);
+    paths->addWidget(includeBrowse, 1, 2);
+    layout->addLayout(paths);
+
+    m_alpha = addCheck("1010", " &Alphabitize segments", settings.alpha);
+    m_alpha->setEnabled(false);
+    m_beep = addCheck("1009", " &Beep if error", settings.beep);
+    m_listing = addCheck("1008", " &Create Listing", settings.listing);
+    m_jumps = addCheck("1013", " Use .jumps", settings.jumps);
+    m_jumps->setEnabled(false);
+    m_diag = addCheck("1011", " No &Diagnostic Errors", settings.diag);
+    m_optimise = addCheck("1007", " Use &optimizer", settings.optimise);
+
+    auto* lengths = new QGroupBox(" File Name Lengths ", this);
+    auto* lengthsLayout = new QVBoxLayout(lengths);
+    const struct {
+        const char* name;
+        const char* text;
+        int value;
+    } radios[] = {{"1064", " Force &Long Filenames", kLongNames},
+                  {"1065", " Force &Short Filenames", kShortNames},
+                  {"1066", " &Neither", kNeither}};
+    for (const auto& radio : radios) {
+        auto* button = new QRadioButton(radio.text, lengths);
+        button->setObjectName(radio.name);
+        button->setChecked(settings.longNames == radio.value);
+        m_longNames->addButton(button, radio.value);
+        lengthsLayout->addWidget(button);
+    }
+    layout->addWidget(lengths);
+
+    auto* includeRow = new QHBoxLayout;
+    m_include = new QCheckBox(" Use &Include Path: ", this);
+    m_include->setObjectName("1012");
+    m_include->setChecked(settings.include != 0);
+    includeRow->addWidget(m_include);
+    includeRow->addWidget(m_ipath);
+    layout->addLayout(includeRow);
+
+    auto* bootRow = new QHBoxLayout;
+    m_boot = new QCheckBox(" &Validate Bootsector and write to drive:", this);
+    m_boot->setObjectName("1016");
+    m_boot->setChecked(settings.boot != 0);
+    m_drive->setObjectName("1063");
+    m_drive->addItems({"A:", "B:"});
+    m_drive->setCurrentIndex(settings.cbdrv == 0 ? 0 : 1);
+    bootRow->addWidget(m_boot);
+    bootRow->addWidget(m_drive);
+    layout->addLayout(bootRow);
+
+    auto* runnerRow = new QHBoxLayout;
+    QPushButton* runnerBrowse = browseButton(this, "runnerBrowse");
+    runnerRow->addWidget(new QLabel("Run with:", this));
+    runnerRow->addWidget(m_runner);
+    runnerRow->addWidget(runnerBrowse);
+    layout->addLayout(runnerRow);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("IDOK");
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("IDCANCEL");
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(assemblerBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseAssembler);
+    connect(includeBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseIncludeFolder);
+    connect(runnerBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseRunner);
+    connect(m_include, &QCheckBox::clicked, this, &CMakeSettingsDialog::updateIncludePathAccess);
+    updateIncludePathAccess();
+}
+
+QCheckBox* CMakeSettingsDialog::addCheck(const char* name, const QString& text, int value) {
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(name);
+    box->setChecked(value != 0);
+    layout()->addWidget(box);
+    return box;
+}
+
+MakeSettings CMakeSettingsDialog::settings() const {
+    MakeSettings settings;
+    settings.apath = m_assembler->text();
+    settings.incpath = m_includeFolder->text();
+    settings.alpha = checkValue(m_alpha);
+    settings.beep = checkValue(m_beep);
+    settings.listing = checkValue(m_listing);
+    settings.jumps = checkValue(m_jumps);
+    settings.diag = checkValue(m_diag);
+    settings.optimise = checkValue(m_optimise);
+    // A stored value the radio buttons cannot show is kept as it is.
+    settings.longNames =
+        m_longNames->checkedId() >= 0 ? m_longNames->checkedId() : m_storedLongNames;
+    settings.include = checkValue(m_include);
+    settings.ipath = m_ipath->text();
+    settings.boot = checkValue(m_boot);
+    settings.cbdrv = m_drive->currentIndex();
+    settings.runner = m_runner->text();
+    return settings;
+}
+
+void CMakeSettingsDialog::chooseAssembler() {
+    const QString path = chooseFile(QString(), assemblerFilter());
+    if (!path.isEmpty())
+        m_assembler->setText(path);
+}
+
+void CMakeSettingsDialog::chooseIncludeFolder() {
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::Folder;
+    choice.caption = "Select a Starting Directory";
+    const QStringList chosen = UserDialogs::current().choose(choice);
+    if (!chosen.isEmpty())
+        m_includeFolder->setText(chosen.first());
+}
+
+void CMakeSettingsDialog::chooseRunner() {
+    const QString path = chooseFile("Run with", "All files (*)|*||");
+    if (path.isEmpty())
+        return;
+    // Quoted when it holds blanks, so that splitting the field gives the path back whole.
+    m_runner->setText(path.contains(' ') ? '"' + path + '"' : path);
+}
+
+void CMakeSettingsDialog::updateIncludePathAccess() {
+    m_ipath->setReadOnly(!m_include->isChecked());
+}
+
+void CMakeSettingsDialog::run() {
+    CMakeSettingsDialog dialog(MakeSettings::forDialog(), QApplication::activeWindow());
+    if (UserDialogs::current().run(dialog) == QDialog::Accepted)
+        dialog.settings().write();
+}

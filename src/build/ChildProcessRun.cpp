@@ -1,0 +1,92 @@
+#include "build/ChildProcessRun.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kElapsedRefreshMs = 200;
+constexpr quint32 kCrashBit = 0x80000000u;
+
+} // namespace
+
+CRunningDialog::CRunningDialog(const QString& description, QWidget* parent)
+    : QDialog(parent), m_elapsed(new QLabel(this)) {
+    setObjectName(kObjectName);
+    setWindowTitle(QStringLiteral("Running"));
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(this);
+    auto* what = new QLabel(description, this);
+    what->setObjectName("description");
+    what->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(what);
+    m_elapsed->setObjectName("elapsed");
+    layout->addWidget(m_elapsed);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* stop = buttons->addButton(QStringLiteral("Stop"), QDialogButtonBox::RejectRole);
+    stop->setObjectName("stop");
+    connect(buttons, &QDialogButtonBox::rejected, this, &CRunningDialog::reject);
+    layout->addWidget(buttons);
+    showElapsed(0);
+}
+
+void CRunningDialog::showElapsed(qint64 milliseconds) {
+    m_elapsed->setText(QString("%1 s").arg(static_cast<double>(milliseconds) / 1000.0, 0, 'f', 1));
+}
+
+void CRunningDialog::reject() {
+    emit stopRequested();
+}
+
+ChildProcessRun::Result ChildProcessRun::run(QProcess& process, const QString& description) {
+    Result result;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    process.start();
+    if (!process.waitForStarted())
+        return result;
+
+    CRunningDialog dialog(description, QApplication::activeWindow());
+    bool stopped = false;
+    QTimer killTimer;
+    killTimer.setSingleShot(true);
+    QObject::connect(&killTimer, &QTimer::timeout, &process, &QProcess::kill);
+    QObject::connect(&dialog, &CRunningDialog::stopRequested, &process, [&] {
+        if (stopped)
+            return;
+        stopped = true;
+        process.terminate();
+        killTimer.start(kStopGraceMs);
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    QTimer refresh;
+    QObject::connect(&refresh, &QTimer::timeout, &dialog,
+                     [&] { dialog.showElapsed(clock.elapsed()); });
+    refresh.start(kElapsedRefreshMs);
+
+    if (process.state() != QProcess::NotRunning) {
+        dialog.show();
+        loop.exec();
+    }
+    dialog.hide();
+
+    if (stopped)
+        result.outcome = Outcome::Stopped;
+    else if (process.exitStatus() == QProcess::CrashExit)
+        result.outcome = Outcome::Crashed;
+    else
+        result.outcome = Outcome::Exited;
+    result.code = result.outcome == Outcome::Exited
+                      ? process.exitCode()
+                      : static_cast<int>(kCrashBit | static_cast<quint32>(process.exitCode()));
+    return result;
+}

@@ -1,0 +1,83 @@
+#include "build/ExecuteCommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cerrno>
+
+#include "app/AppState.h"
+#include "app/ProfileKeys.h"
+#include "app/UserDialogs.h"
+#include "build/ChildProcessRun.h"
+
+namespace {
+
+struct Launch {
+    QString program;
+    QStringList arguments;
+};
+
+// The program and its arguments: the record's program itself with one empty argument, or
+// the "Run with:" words (split as a shell splits them, never run by one) followed by it.
+Launch launchFor(const QString& target) {
+    const QStringList runner = QProcess::splitCommand(ProfileKeys::runner.read());
+    if (runner.isEmpty())
+        return {target, {QString()}};
+    return {runner.first(), runner.mid(1) << target};
+}
+
+// The error number a failed start stands for, as the run-time library reports it.
+int startErrorOf(const QString& program) {
+    QString resolved = program;
+    if (!program.contains('/'))
+        resolved = QStandardPaths::findExecutable(program);
+    const QFileInfo file(resolved);
+    if (resolved.isEmpty() || !file.exists())
+        return ENOENT;
+    if (file.isDir() || !file.isExecutable())
+        return EACCES;
+    return ENOEXEC;
+}
+
+} // namespace
+
+void ExecuteCommands::Execute(AppState& state) {
+    if (state.workspace.built == 0)
+        return;
+    const QString target = QString::fromLocal8Bit(WorkspaceRecord::text(state.workspace.files[0]));
+    // The program runs in its own folder; a name without a folder runs in the current one.
+    // Our own current folder never changes, so there is nothing to restore afterwards.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QString folder = slash >= 0 ? target.left(slash) : QDir::currentPath();
+    Launch launch = launchFor(target);
+    // The program's own path is taken from the current folder, never from the search path.
+    if (launch.program == target && !target.isEmpty())
+        launch.program = QDir::current().absoluteFilePath(target);
+
+    QProcess process;
+    process.setProgram(launch.program);
+    process.setArguments(launch.arguments);
+    process.setWorkingDirectory(folder.isEmpty() ? QStringLiteral("/") : folder);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    const ChildProcessRun::Result result =
+        ChildProcessRun::run(process, (QStringList{launch.program} + launch.arguments).join(' '));
+    if (result.outcome == ChildProcessRun::Outcome::FailedToStart) {
+        UserDialogs::message(
+            QString::asprintf("Error trying to execute... %d", startErrorOf(launch.program)));
+        return;
+    }
+    UserDialogs::message(
+        QString::asprintf("Return value 0x%x", static_cast<unsigned>(result.code)));
+}
+
+void ExecuteCommands::Dump() {
+#ifdef Q_OS_WIN
+    const QString tool = QDir::current().absoluteFilePath("tools/dump.exe");
+#else
+    const QString tool = QDir::current().absoluteFilePath("tools/dump");
+#endif
+    if (QFileInfo(tool).isExecutable())
+        QProcess::startDetached(tool, {});
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+// Execute runs the program the last clean build made; Dump starts the dump tool.
+namespace ExecuteCommands {
+
+// Runs the workspace record's program in its own folder, through the "Run with:" program
+// when one is set, waits for its end and shows its exit status.
+void Execute(AppState& state);
+// Starts "tools/dump" under the current folder when it is there; nothing happens otherwise.
+void Dump();
+
+} // namespace ExecuteCommands

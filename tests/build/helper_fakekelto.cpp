@@ -1,0 +1,80 @@
+// A stand-in assembler for the tests, steered by environment variables:
+//   FAKEKELTO_RECORD  file that receives the current folder and then each argument, one a line
+//   FAKEKELTO_OUTPUT  file whose bytes are printed on standard output
+//   FAKEKELTO_FLOOD   number of bytes of 'x' printed after that, without any line break
+//   FAKEKELTO_MAKE    "com", "lst" or "com,lst": files written beside the first argument, named
+//                     as it with the extension in place of its last three characters
+//   FAKEKELTO_HANG    when set, never ends by itself
+//   FAKEKELTO_CRASH   when set, ends through an abort signal
+//   FAKEKELTO_EXIT    the exit code (0 when unset)
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kComSize = 10;
+
+QByteArray setting(const char* name) {
+    return qgetenv(name);
+}
+
+void record(int argc, char** argv) {
+    const QByteArray path = setting("FAKEKELTO_RECORD");
+    if (path.isEmpty())
+        return;
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QDir::currentPath().toLocal8Bit() + '\n');
+    for (int i = 1; i < argc; ++i)
+        file.write(QByteArray(argv[i]) + '\n');
+}
+
+void print() {
+    const QByteArray path = setting("FAKEKELTO_OUTPUT");
+    if (!path.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        }
+    }
+    qint64 flood = setting("FAKEKELTO_FLOOD").toLongLong();
+    const QByteArray chunk(64 * 1024, 'x');
+    while (flood > 0) {
+        const qint64 part = std::min<qint64>(flood, chunk.size());
+        std::fwrite(chunk.constData(), 1, static_cast<size_t>(part), stdout);
+        flood -= part;
+    }
+    std::fflush(stdout);
+}
+
+void makeFiles(int argc, char** argv) {
+    const QByteArray wanted = setting("FAKEKELTO_MAKE");
+    if (wanted.isEmpty() || argc < 2)
+        return;
+    const QByteArray source(argv[1]);
+    for (const QByteArray& extension : wanted.split(',')) {
+        QFile file(QString::fromLocal8Bit(source.left(source.size() - 3) + extension));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(extension == "com" ? QByteArray(kComSize, '\x90') : "listing\r\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    record(argc, argv);
+    print();
+    makeFiles(argc, argv);
+    if (!setting("FAKEKELTO_CRASH").isEmpty())
+        std::abort();
+    while (!setting("FAKEKELTO_HANG").isEmpty())
+        QThread::sleep(1);
+    return setting("FAKEKELTO_EXIT").toInt();
+}
