@@ -1,8 +1,8 @@
 #include "editor/DocumentManager.h"
 
-#include <Qsci/qsciprinter.h>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <Qsci/qsciprinter.h>
 
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
@@ -22,7 +22,9 @@ QString canonical(const QString& path) {
     return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
 }
 
-QString recentKey(int index) { return QString("File%1").arg(index + 1); }
+QString recentKey(int index) {
+    return QString("File%1").arg(index + 1);
+}
 
 } // namespace
 
@@ -114,7 +116,8 @@ bool DocumentManager::DoSaveAs(CKeltoDoc& document) {
     choice.kind = UserDialogs::FileChoice::Kind::Save;
     choice.filter = kDocumentFilter;
     choice.defaultSuffix = "asm";
-    choice.fileName = document.GetPathName().isEmpty() ? document.GetTitle() : document.GetPathName();
+    choice.fileName =
+        document.GetPathName().isEmpty() ? document.GetTitle() : document.GetPathName();
     const QStringList chosen = UserDialogs::current().choose(choice);
     if (chosen.isEmpty())
         return false;
@@ -140,10 +143,14 @@ bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path) {
         view.ReplaceSel("\r\n", false);
         view.SetSel(start, end);
     }
-    emit openFileEntryRemoved(document.name());
+    const QString oldName = document.name();
+    emit openFileEntryRemoved(oldName);
     emit openFileEntryAdded(path);
     const QString error = TextFile::write(path, TextFile::withCrLf(view.content()));
     if (!error.isEmpty()) {
+        // The document keeps its name, so its tree entry goes back to that name.
+        emit openFileEntryRemoved(path);
+        emit openFileEntryAdded(oldName);
         UserDialogs::message(QString("Cannot save the file \"%1\":\n%2").arg(path, error),
                              UserDialogs::Icon::Warning);
         return false;
@@ -155,12 +162,16 @@ bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path) {
 bool DocumentManager::SaveModified(CKeltoDoc& document) {
     if (!document.IsModified())
         return true;
-    const QString name = document.GetPathName().isEmpty() ? document.GetTitle() : document.GetPathName();
+    const QString name =
+        document.GetPathName().isEmpty() ? document.GetTitle() : document.GetPathName();
     switch (UserDialogs::message(QString("Save changes to %1?").arg(name),
                                  UserDialogs::Icon::Warning, UserDialogs::Buttons::YesNoCancel)) {
-    case UserDialogs::Answer::Yes: return DoFileSave(document);
-    case UserDialogs::Answer::No: return true;
-    default: return false;
+    case UserDialogs::Answer::Yes:
+        return DoFileSave(document);
+    case UserDialogs::Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -223,7 +234,8 @@ CKeltoView* DocumentManager::activeView() const {
 QStringList DocumentManager::recentFiles() const {
     QStringList files;
     for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i) {
-        const QString path = Profile::GetProfileString(ProfileKeys::kRecentFileList, recentKey(i), {});
+        const QString path =
+            Profile::GetProfileString(ProfileKeys::kRecentFileList, recentKey(i), {});
         if (!path.isEmpty())
             files << path;
     }
@@ -265,7 +277,10 @@ void DocumentManager::printView(CKeltoView& view, bool withDialog) {
 }
 
 void DocumentManager::previewView(CKeltoView& view) {
-    UserDialogs::current().previewPrint(printer(), [&view](QPrinter* target) { view.printTo(target); });
+    UserDialogs::current().previewPrint(printer(),
+                                        [&view](QPrinter* target) { view.printTo(target); });
 }
 
-void DocumentManager::printSetup() { UserDialogs::current().setUpPrinter(printer(), false); }
+void DocumentManager::printSetup() {
+    UserDialogs::current().setUpPrinter(printer(), false);
+}

@@ -1,0 +1,360 @@
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+#include "app/CKeltoApp.h"
+#include "editor/CChildFrame.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+
+// Source documents through the program's own commands: the bytes of a file in and out, the
+// final line break, titles and captions, windows, and the questions of Save All, Close All
+// and Exit.
+class TestDocument : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+
+    QString write(const QString& name, const QByteArray& bytes) const {
+        QFile out(path(name));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        out.write(bytes);
+        return path(name);
+    }
+
+    static QByteArray readAll(const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static DocumentManager& documents() { return app().documents(); }
+    static bool run(int command) { return app().router().execute(command); }
+
+    static void type(CKeltoDoc* document, const QString& text) {
+        document->view()->SetSel(-1, -1);
+        document->view()->ReplaceSel(text);
+    }
+
+    static QStringList captions() {
+        QStringList list;
+        for (CKeltoDoc* document : documents().documents())
+            list << document->frame()->windowTitle();
+        return list;
+    }
+
+private slots:
+    void init() {
+        TestSupport::clearProfile();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void everyByteValueComesBackWithItsLineBreaksAsCrLf() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QByteArray all;
+        QByteArray expected;
+        for (int value = 0; value < 256; ++value) {
+            all.append(char(value));
+            expected.append(value == '\n' || value == '\r' ? QByteArray("\r\n")
+                                                           : QByteArray(1, char(value)));
+        }
+        expected.append("\r\n");
+        const QString file = write("bytes.asm", all);
+        CKeltoDoc* document = documents().OpenDocumentFile(file);
+        QVERIFY(document);
+        QVERIFY(!document->IsModified());
+        document->SetModifiedFlag(true);
+        QVERIFY(run(Cmd::FileSave));
+        QCOMPARE(readAll(file), expected);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    void textComesBackByteForByte_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("utf-8") << QByteArray("mov al, 'é' ; ünïcode ✓\r\n")
+                               << QByteArray("mov al, 'é' ; ünïcode ✓\r\n");
+        QTest::newRow("8-bit") << QByteArray("db 'caf\xE9', 0\x80\xFF\r\n")
+                               << QByteArray("db 'caf\xE9', 0\x80\xFF\r\n");
+        QTest::newRow("mixed breaks")
+            << QByteArray("a\nb\r\nc\rd\n\n") << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n");
+        QTest::newRow("no final break") << QByteArray("nop") << QByteArray("nop\r\n");
+        QTest::newRow("final break") << QByteArray("nop\r\n") << QByteArray("nop\r\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("nul inside") << QByteArray("a\0b", 3) << QByteArray("a\0b\r\n", 5);
+    }
+    void textComesBackByteForByte() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, saved);
+        TestSupport::StartedApp started;
+        const QString file = write("text.asm", bytes);
+        CKeltoDoc* document = documents().OpenDocumentFile(file);
+        QVERIFY(document);
+        document->SetModifiedFlag(true);
+        QVERIFY(run(Cmd::FileSave));
+        QCOMPARE(readAll(file), saved);
+        // Saving again adds nothing more.
+        document->SetModifiedFlag(true);
+        QVERIFY(run(Cmd::FileSave));
+        QCOMPARE(readAll(file), saved);
+        QVERIFY(!document->IsModified());
+    }
+
+    void finalBreakNeitherMovesTheSelectionNorEntersUndo() {
+        TestSupport::StartedApp started;
+        CKeltoDoc* document = documents().OpenDocumentFile(write("sel.asm", "mov ax, bx"));
+        QVERIFY(document);
+        CKeltoView* view = document->view();
+        view->SetSel(4, 6);
+        document->SetModifiedFlag(true);
+        QVERIFY(run(Cmd::FileSave));
+        int start = 0;
+        int end = 0;
+        view->GetSel(start, end);
+        QCOMPARE(start, 4);
+        QCOMPARE(end, 6);
+        QCOMPARE(view->GetText(), QString("mov ax, bx\r\n"));
+        QVERIFY(!app().router().state(Cmd::EditUndo).enabled);
+    }
+
+    void richTextMarkupIsShownRaw() {
+        TestSupport::StartedApp started;
+        const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Courier;}\\f0\\b bold\\b0}\r\n";
+        CKeltoDoc* document = documents().OpenDocumentFile(write("markup.rtf", rtf));
+        QVERIFY(document);
+        QCOMPARE(document->view()->GetText(), QString::fromLatin1(rtf));
+    }
+
+    void newDocumentsAreNumberedAndCaptionedByTheirTitle() {
+        TestSupport::StartedApp started;
+        QSignalSpy added(&documents(), &DocumentManager::openFileEntryAdded);
+        QVERIFY(run(Cmd::FileNew));
+        QVERIFY(run(Cmd::FileNew));
+        QCOMPARE(documents().documents().size(), 2);
+        QCOMPARE(documents().documents()[0]->GetTitle(), QString("kelto1"));
+        QCOMPARE(documents().documents()[1]->GetTitle(), QString("kelto2"));
+        QCOMPARE(captions(), QStringList({"kelto1", "kelto2"}));
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(added[1][0].toString(), QString("kelto2"));
+        QVERIFY(!documents().activeDocument()->IsModified());
+    }
+
+    void saveAsKeepsTheCaptionAndMovesTheTreeEntry() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        CKeltoDoc* document = documents().activeDocument();
+        type(document, "org 100h");
+        QSignalSpy added(&documents(), &DocumentManager::openFileEntryAdded);
+        QSignalSpy removed(&documents(), &DocumentManager::openFileEntryRemoved);
+        dialogs.choosePaths({path("prog.asm")});
+        QVERIFY(run(Cmd::FileSaveAs));
+        QCOMPARE(readAll(path("prog.asm")), QByteArray("org 100h\r\n"));
+        QCOMPARE(document->GetPathName(), path("prog.asm"));
+        QCOMPARE(document->GetTitle(), QString("prog.asm"));
+        QCOMPARE(document->frame()->windowTitle(), QString("kelto1"));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed[0][0].toString(), QString("kelto1"));
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added[0][0].toString(), path("prog.asm"));
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    void openCaptionsThePathAsPassed() {
+        TestSupport::StartedApp started;
+        const QString file = write("caption.asm", "nop\r\n");
+        CKeltoDoc* document = documents().OpenDocumentFile(file);
+        QVERIFY(document);
+        QCOMPARE(document->frame()->windowTitle(), file);
+        QCOMPARE(document->GetTitle(), QString("caption.asm"));
+    }
+
+    void childWindowsAlwaysOpenMaximised() {
+        TestSupport::StartedApp started;
+        QVERIFY(run(Cmd::FileNew));
+        CChildFrame* first = documents().activeDocument()->frame();
+        QVERIFY(first->isMaximized());
+        first->showNormal();
+        QVERIFY(!first->isMaximized());
+        documents().OpenDocumentFile(write("second.asm", "nop\r\n"));
+        QVERIFY(documents().activeDocument()->frame()->isMaximized());
+    }
+
+    void openingAnOpenFileActivatesItsWindow() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+        const QString file = write("same.asm", "nop\r\n");
+        CKeltoDoc* first = documents().OpenDocumentFile(file);
+        QVERIFY(run(Cmd::FileNew));
+        QVERIFY(documents().activeDocument() != first);
+        QVERIFY(QFile::link(file, path("link.asm")));
+        const QStringList sameFile = {file, path("sub/../same.asm"), path("link.asm")};
+        for (const QString& spelling : sameFile) {
+            QVERIFY(run(Cmd::FileNew));
+            dialogs.choosePaths({spelling});
+            QVERIFY(run(Cmd::FileOpen));
+            QCOMPARE(documents().activeDocument(), first);
+        }
+        QCOMPARE(documents().documents().size(), 5);
+    }
+
+    void fileThatCannotBeReadIsReportedAndLeavesNoDocument() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(!documents().OpenDocumentFile(path("missing.asm")));
+        QVERIFY(documents().documents().isEmpty());
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.lastMessage().text.contains(path("missing.asm")));
+    }
+
+    void failedSaveIsReportedAndKeepsTheModifiedMark() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        CKeltoDoc* document = documents().activeDocument();
+        type(document, "nop");
+        // A folder that is in fact a file: nothing can be written beneath it.
+        const QString blocked = write("plain", "x") + "/prog.asm";
+        QSignalSpy added(&documents(), &DocumentManager::openFileEntryAdded);
+        dialogs.choosePaths({blocked});
+        run(Cmd::FileSaveAs);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.lastMessage().text.contains(blocked));
+        QVERIFY(document->IsModified());
+        QCOMPARE(document->GetPathName(), QString());
+        QCOMPARE(document->GetTitle(), QString("kelto1"));
+        // The tree keeps naming the document as it is still named.
+        QCOMPARE(added.last()[0].toString(), QString("kelto1"));
+    }
+
+    void failedSaveKeepsTheOldFile() {
+        if (geteuid() == 0)
+            QSKIP("permissions do not stop the superuser from writing");
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(QDir(m_dir->path()).mkdir("locked"));
+        const QString file = write("locked/old.asm", "old\r\n");
+        CKeltoDoc* document = documents().OpenDocumentFile(file);
+        QVERIFY(document);
+        type(document, "new");
+        QVERIFY(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        run(Cmd::FileSave);
+        QVERIFY(QFile::setPermissions(path("locked"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(readAll(file), QByteArray("old\r\n"));
+        QVERIFY(document->IsModified());
+        QVERIFY(!dialogs.messages.isEmpty());
+        QVERIFY(dialogs.messages.last().text.contains(file));
+    }
+
+    // Yes saves, No skips, Cancel stops the remaining questions; unmodified documents are
+    // not asked about.
+    void saveAllAsksAboutEachModifiedDocument() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QList<CKeltoDoc*> docs;
+        for (const char* name : {"a.asm", "b.asm", "c.asm", "d.asm"})
+            docs << documents().OpenDocumentFile(write(name, "nop"));
+        for (CKeltoDoc* document : {docs[0], docs[1], docs[3]})
+            type(document, "\r\nint 20h");
+        dialogs.answer(UserDialogs::Answer::Yes);
+        dialogs.answer(UserDialogs::Answer::No);
+        dialogs.answer(UserDialogs::Answer::Cancel);
+        QVERIFY(run(Cmd::SaveAll));
+        QCOMPARE(dialogs.messages.size(), 3);
+        QVERIFY(dialogs.messages[0].text.contains(path("a.asm")));
+        QVERIFY(dialogs.messages[1].text.contains(path("b.asm")));
+        QVERIFY(dialogs.messages[2].text.contains(path("d.asm")));
+        // The first document got its own final line break although another window is active.
+        QCOMPARE(readAll(path("a.asm")), QByteArray("nop\r\nint 20h\r\n"));
+        QCOMPARE(readAll(path("b.asm")), QByteArray("nop"));
+        QVERIFY(!docs[0]->IsModified());
+        QVERIFY(docs[1]->IsModified());
+        QVERIFY(docs[3]->IsModified());
+        QCOMPARE(documents().documents().size(), 4);
+    }
+
+    void closeAllStopsAtCancelWithThatWindowOpen() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        CKeltoDoc* saved = documents().OpenDocumentFile(write("a.asm", "nop\r\n"));
+        CKeltoDoc* kept = documents().OpenDocumentFile(write("b.asm", "nop\r\n"));
+        CKeltoDoc* rest = documents().OpenDocumentFile(write("c.asm", "nop\r\n"));
+        type(saved, "int 20h");
+        type(kept, "int 21h");
+        dialogs.answer(UserDialogs::Answer::Yes);
+        dialogs.answer(UserDialogs::Answer::Cancel);
+        QVERIFY(run(Cmd::CloseAll));
+        QCOMPARE(documents().documents(), QList<CKeltoDoc*>({kept, rest}));
+        QVERIFY(kept->IsModified());
+        QCOMPARE(readAll(path("a.asm")), QByteArray("nop\r\nint 20h\r\n"));
+        // Answered No, every window closes and the file stays as it was.
+        dialogs.answer(UserDialogs::Answer::No);
+        QVERIFY(run(Cmd::CloseAll));
+        QVERIFY(documents().documents().isEmpty());
+        QCOMPARE(readAll(path("b.asm")), QByteArray("nop\r\n"));
+        QCOMPARE(app().mainFrame()->currentMenuId(), 128);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    void exitCancelledKeepsTheProgramAndItsDocuments() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        CKeltoDoc* document = documents().activeDocument();
+        type(document, "nop");
+        dialogs.answer(UserDialogs::Answer::Cancel);
+        QVERIFY(run(Cmd::Exit));
+        QVERIFY(app().mainFrame()->isVisible());
+        QCOMPARE(documents().documents(), QList<CKeltoDoc*>({document}));
+        dialogs.answer(UserDialogs::Answer::No);
+        QVERIFY(run(Cmd::Exit));
+        QVERIFY(!app().mainFrame()->isVisible());
+        QVERIFY(documents().documents().isEmpty());
+    }
+
+    void closeAsksAboutTheActiveDocumentOnly() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        CKeltoDoc* first = documents().OpenDocumentFile(write("a.asm", "nop\r\n"));
+        type(first, "x");
+        QVERIFY(run(Cmd::FileNew));
+        QVERIFY(run(Cmd::FileClose));
+        QCOMPARE(documents().documents(), QList<CKeltoDoc*>({first}));
+        QVERIFY(dialogs.messages.isEmpty());
+        dialogs.answer(UserDialogs::Answer::Cancel);
+        QVERIFY(run(Cmd::FileClose));
+        QCOMPARE(documents().documents(), QList<CKeltoDoc*>({first}));
+    }
+
+    void recentFilesListTheLastFourOpened() {
+        TestSupport::StartedApp started;
+        for (const char* name : {"1.asm", "2.asm", "3.asm", "4.asm", "5.asm"})
+            QVERIFY(documents().OpenDocumentFile(write(name, "nop\r\n")));
+        QCOMPARE(documents().recentFiles(),
+                 QStringList({path("5.asm"), path("4.asm"), path("3.asm"), path("2.asm")}));
+        QVERIFY(run(Cmd::CloseAll));
+        QVERIFY(run(Cmd::RecentFile1 + 3));
+        QCOMPARE(documents().activeDocument()->GetPathName(), path("2.asm"));
+        QCOMPARE(documents().recentFiles().first(), path("2.asm"));
+    }
+};
+
+VKELTO_TEST_MAIN(TestDocument)
+#include "tst_document.moc"
