@@ -1,9 +1,16 @@
 #include "mainframe/FrameCommands.h"
 
+#include "app/CKeltoApp.h"
+#include "editor/EditorProperties.h"
 #include "mainframe/CMainFrame.h"
+#include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
 
 void FrameCommands::registerEditorFrameCommands(CMainFrame& frame, CommandMap& map) {
     (void)frame;
-    (void)map;
+    // With no source window the sheet still opens; there is no view to refresh afterwards.
+    map.on(Cmd::EditorProperties, [] {
+        if (CKeltoApp* app = CKeltoApp::instance())
+            EditorProperties::run(app->state(), nullptr);
+    });
 }

@@ -2,21 +2,11 @@
 
 #include "app/CKeltoApp.h"
 #include "editor/CKeltoView.h"
-#include "editor/DocumentManager.h"
+#include "editor/EditingCommands.h"
+#include "editor/EditorProperties.h"
 #include "editor/SyntaxFormatter.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
-
-namespace {
-
-// Refresh acts only while the main frame has an active child window.
-void refreshView(AppState& state, CKeltoView& view) {
-    if (CKeltoApp::instance()->documents().activeView() == nullptr)
-        return;
-    SyntaxFormatter::Refresh(state, view);
-}
-
-} // namespace
 
 void ViewCommands::registerEditorCommands(CKeltoView& view, CommandMap& map) {
     CKeltoApp* app = CKeltoApp::instance();
@@ -29,14 +19,18 @@ void ViewCommands::registerEditorCommands(CKeltoView& view, CommandMap& map) {
         SyntaxFormatter::OnKeyReleased(state, *target, key);
     });
 
+    auto formatting = [&state] { return state.formattingEnabled; };
     map.on(
-           Cmd::Refresh, [&state, target] { refreshView(state, *target); },
-           [&state] { return state.formattingEnabled; })
+           Cmd::Refresh, [&state, target] { SyntaxFormatter::OnRefresh(state, *target); },
+           formatting)
         .on(
             Cmd::Formatting,
             [&state, target] {
                 state.formattingEnabled = !state.formattingEnabled;
-                refreshView(state, *target);
+                SyntaxFormatter::OnRefresh(state, *target);
             },
-            {}, [&state] { return state.formattingEnabled; });
+            {}, formatting)
+        .on(Cmd::EditorProperties, [&state, target] { EditorProperties::run(state, target); });
+
+    EditingCommands::registerCommands(view, map);
 }

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "app/AppState.h"
+#include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
 #include "editor/CKeltoView.h"
 #include "editor/ColorPalette.h"
+#include "editor/DocumentManager.h"
 #include "editor/KeywordTable.h"
 
 namespace SyntaxFormatter {
@@ -167,6 +169,13 @@ void Refresh(const AppState& state, CKeltoView& view) {
         const int start = view.LineIndex(line);
         FormatRange(state, view, start, start + kBufferSize, ignoreCase);
     }
+}
+
+void OnRefresh(const AppState& state, CKeltoView& view) {
+    CKeltoApp* app = CKeltoApp::instance();
+    if (app == nullptr || app->documents().activeView() == nullptr)
+        return;
+    Refresh(state, view);
 }
 
 void OnKeyReleased(const AppState& state, CKeltoView& view, int key) {

@@ -36,6 +36,9 @@ void FormatRange(const AppState& state, CKeltoView& view, int start, int end, bo
 // F5: formats the lines in view, or blackens the whole text while formatting is off.
 void Refresh(const AppState& state, CKeltoView& view);
 
+// The Refresh command on a view: acts only while the main frame has an active child window.
+void OnRefresh(const AppState& state, CKeltoView& view);
+
 // Every key released in a source view: Enter indents like the line above, then the caret's
 // line is formatted.
 void OnKeyReleased(const AppState& state, CKeltoView& view, int key);

@@ -1,0 +1,143 @@
+#include "editor/EditingCommands.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QStringDecoder>
+#include <climits>
+
+#include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
+#include "app/UserDialogs.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+#include "editor/EditingCommandsDialogs.h"
+#include "editor/EditorPropertySheet.h"
+#include "editor/TextFile.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandMap.h"
+
+namespace {
+
+constexpr const char* kInsertFileFilter =
+    "Assembly (.asm)|*.asm|Include  (.inc)|*.inc|All Files (*.*)|*.*||";
+
+constexpr const char* kCommentBlock = "\r\ncomment %  ---- The following is a comment block\r\n\r\n"
+                                      "  Place your comment here\r\n\r\n"
+                                      "        %  ---- This is the end of the comment block\r\n";
+
+// Each character on its own, so the length never changes: a character whose other case is
+// longer (such as the sharp s) or cannot be shown in the view's 8-bit text stays as it is.
+QString changeCase(const QString& text, bool toUpper, bool eightBit) {
+    QString result;
+    result.reserve(text.size());
+    for (char32_t code : text.toUcs4()) {
+        const char32_t changed = toUpper ? QChar::toUpper(code) : QChar::toLower(code);
+        const bool fits = !eightBit || changed <= 0xFF;
+        result += QString::fromUcs4(fits ? &changed : &code, 1);
+    }
+    return result;
+}
+
+void makeCase(CKeltoView& view, bool toUpper) {
+    int start = 0;
+    int end = 0;
+    view.GetSel(start, end);
+    view.ReplaceSel(changeCase(view.GetSelText(), toUpper, !view.isUtf8()), true);
+    view.SetSel(start, end);
+}
+
+// Reads a number the way atoi does: leading white space, an optional sign, then digits;
+// anything after the digits is ignored and no digits give 0. Out-of-range values saturate
+// instead of overflowing.
+int leadingNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<long long>(value * 10 + (text[i].unicode() - '0'), INT_MAX + 1LL);
+    value = negative ? -value : value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+void goTo(CKeltoView& view) {
+    CGoToDlg dialog;
+    if (UserDialogs::current().run(dialog) != QDialog::Accepted || dialog.kind() != 0)
+        return;
+    int line = leadingNumber(dialog.text());
+    if (line == 0)
+        return;
+    // A line before the first goes to the first.
+    line = std::clamp(line, 1, view.GetLineCount());
+    const int start = view.LineIndex(line - 1);
+    view.SetSel(start, start);
+}
+
+QString decodeFor(const CKeltoView& view, const QByteArray& bytes) {
+    if (view.isUtf8()) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return text;
+    }
+    return QString::fromLatin1(bytes);
+}
+
+void insertFileAsText(CKeltoView& view) {
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::OpenOne;
+    choice.filter = kInsertFileFilter;
+    const QStringList paths = UserDialogs::current().choose(choice);
+    if (paths.isEmpty())
+        return;
+    QFile file(paths.first());
+    if (!file.open(QIODevice::ReadOnly))
+        throw CFileException();
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Line breaks arrive as the editor keeps them, whatever the file uses.
+    view.ReplaceSel(decodeFor(view, TextFile::withCrLf(bytes)), true);
+}
+
+void insertSignature(CKeltoView& view) {
+    CSignatureDlg dialog;
+    dialog.setText(ProfileKeys::sig.read());
+    // Shift held when the dialog is ready takes the stored text as it is, unseen.
+    const bool skip = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    if (!skip && UserDialogs::current().run(dialog) != QDialog::Accepted)
+        return;
+    const QString text = dialog.text();
+    view.ReplaceSel(text, true);
+    ProfileKeys::sig.write(text);
+}
+
+void showProperties(CKeltoView& view) {
+    CPropertySheet sheet("Properties", "Properties");
+    sheet.addPage(new CPropsGen(view.GetDocument(), view, &sheet), "General");
+    sheet.DoModal();
+}
+
+} // namespace
+
+void EditingCommands::registerCommands(CKeltoView& view, CommandMap& map) {
+    CKeltoView* target = &view;
+    auto hasSelection = [target] {
+        int start = 0;
+        int end = 0;
+        target->GetSel(start, end);
+        return start != end;
+    };
+    map.on(
+           Cmd::MakeUpper, [target] { makeCase(*target, true); }, hasSelection)
+        .on(
+            Cmd::MakeLower, [target] { makeCase(*target, false); }, hasSelection)
+        .on(Cmd::GoTo, [target] { goTo(*target); })
+        .on(Cmd::InsertFileAsText, [target] { insertFileAsText(*target); })
+        .on(Cmd::CommentBlock, [target] { target->ReplaceSel(kCommentBlock, true); })
+        .on(Cmd::InsertSignature, [target] { insertSignature(*target); })
+        .on(Cmd::ViewProperties, [target] { showProperties(*target); });
+}

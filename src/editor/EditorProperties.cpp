@@ -1,0 +1,180 @@
+#include "editor/EditorProperties.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "app/ProfileKeys.h"
+#include "editor/ColorPalette.h"
+#include "editor/SyntaxFormatter.h"
+
+namespace {
+
+// In the order of the category colour table.
+constexpr std::array<IntSetting, 5> kColorKeys = {ProfileKeys::CFComment, ProfileKeys::CFDirectives,
+                                                  ProfileKeys::CFInstructions,
+                                                  ProfileKeys::CFRegisters, ProfileKeys::CFSymbols};
+
+QCheckBox* checkBox(const QString& label, const QString& id, QWidget* parent) {
+    auto* box = new QCheckBox(label, parent);
+    box->setObjectName(id);
+    return box;
+}
+
+QColor toColor(std::uint32_t colorRef) {
+    return QColor(int(colorRef & 0xFF), int(colorRef >> 8 & 0xFF), int(colorRef >> 16 & 0xFF));
+}
+
+} // namespace
+
+CEdOpt1::CEdOpt1(AppState& state, QWidget* parent)
+    : CPropertyPage("133", parent), m_state(state), m_categories(new QListWidget(this)),
+      m_colors(new QComboBox(this)), m_sample(new QTextEdit(this)) {
+    m_categories->setObjectName("1001");
+    m_categories->setSortingEnabled(true);
+    m_colors->setObjectName("1002");
+    m_sample->setObjectName("1019");
+    m_sample->setReadOnly(true);
+    m_sample->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_categories, 0, 0, 3, 1);
+    layout->addWidget(new QLabel("Foreground", this), 0, 1);
+    layout->addWidget(m_colors, 1, 1);
+    layout->addWidget(m_sample, 2, 1);
+    connect(m_categories, &QListWidget::currentRowChanged, this, &CEdOpt1::categoryChanged);
+    connect(m_colors, &QComboBox::currentIndexChanged, this, &CEdOpt1::colorChosen);
+}
+
+void CEdOpt1::OnInitDialog() {
+    const QSignalBlocker listBlocker(m_categories);
+    const QSignalBlocker colorBlocker(m_colors);
+    m_categories->addItems({"Comments", "Directives", "Instructions", "Registers", "Symbols"});
+    m_categories->setCurrentRow(0);
+    m_colors->addItems(ColorPalette::names());
+    for (size_t i = 0; i < kColorKeys.size(); ++i)
+        m_colorIndex[i] = kColorKeys[i].read();
+    // A stored index that is not offered by name (white, or anything outside the palette)
+    // selects no entry; the sample still shows the colour it stands for.
+    const int comment = m_colorIndex[0];
+    m_colors->setCurrentIndex(comment < ColorPalette::kNamedCount ? comment : -1);
+    m_sample->setPlainText("Sample Text");
+    showSample(comment);
+}
+
+void CEdOpt1::categoryChanged(int category) {
+    if (category < 0 || category >= int(m_colorIndex.size()))
+        return;
+    const int index = m_colorIndex[static_cast<size_t>(category)];
+    const QSignalBlocker blocker(m_colors);
+    m_colors->setCurrentIndex(index >= 0 && index < ColorPalette::kNamedCount ? index : -1);
+    // The category's own index, so that one with no entry selected shows its true colour.
+    showSample(index);
+}
+
+void CEdOpt1::colorChosen(int index) {
+    const int category = m_categories->currentRow();
+    if (index < 0 || category < 0 || category >= int(m_colorIndex.size()))
+        return;
+    m_colorIndex[static_cast<size_t>(category)] = index;
+    SetModified();
+    showSample(index);
+}
+
+void CEdOpt1::showSample(int paletteIndex) {
+    QTextCursor cursor(m_sample->document());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setForeground(toColor(ColorPalette::color(paletteIndex)));
+    cursor.mergeCharFormat(format);
+}
+
+std::uint32_t CEdOpt1::sampleColor() const {
+    const QColor color =
+        m_sample->document()->begin().begin().fragment().charFormat().foreground().color();
+    return std::uint32_t(color.red()) | std::uint32_t(color.green()) << 8 |
+           std::uint32_t(color.blue()) << 16;
+}
+
+bool CEdOpt1::OnOK() {
+    for (size_t i = 0; i < kColorKeys.size(); ++i) {
+        kColorKeys[i].write(m_colorIndex[i]);
+        m_state.categoryColorIndex[i] = static_cast<std::uint8_t>(m_colorIndex[i] & 0xFF);
+    }
+    return true;
+}
+
+CEdOp2::CEdOp2(AppState& state, QWidget* parent)
+    : CPropertyPage("134", parent), m_state(state),
+      m_useFormatting(checkBox(" Use formatting", "1022", this)),
+      m_caseSensitive(checkBox(" Use case sensitive formatting", "1020", this)),
+      m_lowerCase(checkBox(" Use lower case matching", "1021", this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_useFormatting);
+    layout->addWidget(m_caseSensitive);
+    layout->addWidget(m_lowerCase);
+    layout->addStretch();
+    // Lower-case matching needs case-insensitive matching: clearing the one clears both.
+    auto caseClicked = [this] {
+        SetModified();
+        if (!m_caseSensitive->isChecked())
+            m_lowerCase->setChecked(false);
+    };
+    connect(m_caseSensitive, &QCheckBox::clicked, this, caseClicked);
+    connect(m_lowerCase, &QCheckBox::clicked, this, caseClicked);
+    connect(m_useFormatting, &QCheckBox::clicked, this, [this] { SetModified(); });
+}
+
+void CEdOp2::OnInitDialog() {
+    m_useFormatting->setChecked(ProfileKeys::useformatting.isSet());
+    m_caseSensitive->setChecked(ProfileKeys::colorcase.isSet());
+    m_lowerCase->setChecked(ProfileKeys::colorcasel.isSet());
+}
+
+bool CEdOp2::OnOK() {
+    ProfileKeys::colorcase.write(m_caseSensitive->isChecked() ? 1 : 0);
+    ProfileKeys::colorcasel.write(m_lowerCase->isChecked() ? 1 : 0);
+    ProfileKeys::useformatting.write(m_useFormatting->isChecked() ? 1 : 0);
+    m_state.formattingEnabled = m_useFormatting->isChecked();
+    return true;
+}
+
+CEdOpt3::CEdOpt3(QWidget* parent)
+    : CPropertyPage("156", parent),
+      m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
+      m_emptyTemplate(checkBox("Start with empty template?", "1040", this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_loadWorkspace);
+    layout->addWidget(m_emptyTemplate);
+    layout->addStretch();
+    connect(m_loadWorkspace, &QCheckBox::clicked, this, [this] { SetModified(); });
+    connect(m_emptyTemplate, &QCheckBox::clicked, this, [this] { SetModified(); });
+}
+
+void CEdOpt3::OnInitDialog() {
+    m_loadWorkspace->setChecked(ProfileKeys::loadws.isSet());
+    m_emptyTemplate->setChecked(ProfileKeys::empty.isSet());
+}
+
+bool CEdOpt3::OnOK() {
+    ProfileKeys::loadws.write(m_loadWorkspace->isChecked() ? 1 : 0);
+    ProfileKeys::empty.write(m_emptyTemplate->isChecked() ? 1 : 0);
+    return true;
+}
+
+void EditorProperties::run(AppState& state, CKeltoView* view) {
+    {
+        CPropertySheet sheet("Editor Properties", "EditorProperties");
+        sheet.addPage(new CEdOpt1(state, &sheet), "Colors");
+        sheet.addPage(new CEdOp2(state, &sheet), "Attributes");
+        sheet.addPage(new CEdOpt3(&sheet), "Document");
+        sheet.DoModal();
+    }
+    if (view)
+        SyntaxFormatter::OnRefresh(state, *view);
+}

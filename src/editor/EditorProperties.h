@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "editor/EditorPropertySheet.h"
+
+class CKeltoView;
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QTextEdit;
+struct AppState;
+
+// "Colors": the palette entry of each colouring category, with a sample.
+class CEdOpt1 : public CPropertyPage {
+    Q_OBJECT
+public:
+    explicit CEdOpt1(AppState& state, QWidget* parent = nullptr);
+    bool OnOK() override;
+
+    // The colour the sample shows (0x00BBGGRR).
+    std::uint32_t sampleColor() const;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void categoryChanged(int category);
+    void colorChosen(int index);
+    void showSample(int paletteIndex);
+
+    AppState& m_state;
+    QListWidget* m_categories;
+    QComboBox* m_colors;
+    QTextEdit* m_sample;
+    // Palette indices of comments, directives, instructions, registers and symbols.
+    std::array<int, 5> m_colorIndex{};
+};
+
+// "Attributes": colouring on or off and case-insensitive matching.
+class CEdOp2 : public CPropertyPage {
+    Q_OBJECT
+public:
+    explicit CEdOp2(AppState& state, QWidget* parent = nullptr);
+    bool OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    AppState& m_state;
+    QCheckBox* m_useFormatting;
+    QCheckBox* m_caseSensitive;
+    QCheckBox* m_lowerCase;
+};
+
+// "Document": the two start-up options.
+class CEdOpt3 : public CPropertyPage {
+    Q_OBJECT
+public:
+    explicit CEdOpt3(QWidget* parent = nullptr);
+    bool OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    QCheckBox* m_loadWorkspace;
+    QCheckBox* m_emptyTemplate;
+};
+
+namespace EditorProperties {
+// Shows the Editor Properties sheet, then refreshes the colours of the view that ran the
+// command (none when no source window is open), whichever button closed the sheet.
+void run(AppState& state, CKeltoView* view);
+} // namespace EditorProperties
