@@ -1,0 +1,297 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+#include "app/CKeltoApp.h"
+#include "app/Profile.h"
+#include "app/ProfileKeys.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+#include "editor/EditorProperties.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+
+namespace {
+
+CPropertySheet& sheetOf(QDialog& dialog) {
+    auto* sheet = qobject_cast<CPropertySheet*>(&dialog);
+    if (!sheet)
+        qFatal("not a property sheet");
+    return *sheet;
+}
+
+template <typename T> T* control(QDialog& dialog, const char* id) {
+    T* found = dialog.findChild<T*>(id);
+    if (!found)
+        qFatal("no control %s", id);
+    return found;
+}
+
+int press(QDialog& dialog, const char* button) {
+    control<QPushButton>(dialog, button)->click();
+    return dialog.result();
+}
+
+constexpr quint32 kBrightBlue = 0xFF0000;
+
+} // namespace
+
+class TestEditorProperties : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void sheetHasThreePagesAndOpensOnColors();
+    void okWithoutOtherPagesLeavesTheirSettings();
+    void colourChoiceFollowsTheSelectedCategory();
+    void storedIndexOutsideTheNamedColours_data();
+    void storedIndexOutsideTheNamedColours();
+    void lowerCaseMatchingNeedsCaseInsensitiveMatching();
+    void clearingFormattingBlackensTheView();
+    void cancelAfterApplyKeepsWhatApplyWrote();
+    void documentPageWritesStartUpOptions();
+    void withoutSourceWindowTheFrameShowsTheSheet();
+
+private:
+    CKeltoView* newView(const QString& text);
+
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<CKeltoApp> m_app;
+};
+
+void TestEditorProperties::init() {
+    TestSupport::clearProfile();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_app = std::make_unique<CKeltoApp>();
+    QVERIFY(m_app->InitInstance({}));
+}
+
+void TestEditorProperties::cleanup() {
+    for (CKeltoDoc* document : m_app->documents().documents())
+        m_app->documents().CloseDocument(*document, false);
+    m_app.reset();
+    m_dialogs.reset();
+}
+
+CKeltoView* TestEditorProperties::newView(const QString& text) {
+    CKeltoView* view = m_app->documents().OnFileNew()->view();
+    view->setContent(text.toLatin1());
+    return view;
+}
+
+void TestEditorProperties::sheetHasThreePagesAndOpensOnColors() {
+    newView("");
+    QStringList pages;
+    QString caption;
+    QList<bool> initialized;
+    bool applyEnabled = true;
+    QStringList categories;
+    int colourCount = 0;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        CPropertySheet& sheet = sheetOf(dialog);
+        caption = dialog.windowTitle();
+        for (int i = 0; i < sheet.pageCount(); ++i) {
+            pages << sheet.page(i)->objectName();
+            initialized << sheet.page(i)->isInitialized();
+        }
+        applyEnabled = control<QPushButton>(dialog, "12321")->isEnabled();
+        auto* list = control<QListWidget>(dialog, "1001");
+        for (int i = 0; i < list->count(); ++i)
+            categories << list->item(i)->text();
+        colourCount = control<QComboBox>(dialog, "1002")->count();
+        return press(dialog, "2");
+    });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{"EditorProperties"});
+    QCOMPARE(caption, QString("Editor Properties"));
+    QCOMPARE(pages, QStringList({"133", "134", "156"}));
+    QCOMPARE(initialized, QList<bool>({true, false, false}));
+    QVERIFY(!applyEnabled);
+    QCOMPARE(categories,
+             QStringList({"Comments", "Directives", "Instructions", "Registers", "Symbols"}));
+    QCOMPARE(colourCount, 15);
+}
+
+void TestEditorProperties::okWithoutOtherPagesLeavesTheirSettings() {
+    newView("");
+    ProfileKeys::colorcase.write(1);
+    ProfileKeys::colorcasel.write(1);
+    ProfileKeys::useformatting.write(1);
+    ProfileKeys::loadws.write(1);
+    ProfileKeys::empty.write(1);
+    m_app->state().formattingEnabled = false;
+    m_dialogs->handleDialog([](QDialog& dialog) { return press(dialog, "1"); });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(ProfileKeys::colorcase.read(), 1);
+    QCOMPARE(ProfileKeys::colorcasel.read(), 1);
+    QCOMPARE(ProfileKeys::useformatting.read(), 1);
+    QCOMPARE(ProfileKeys::loadws.read(), 1);
+    QCOMPARE(ProfileKeys::empty.read(), 1);
+    QVERIFY(!m_app->state().formattingEnabled);
+    // The page shown was written, unchanged.
+    QCOMPARE(Profile::GetProfileString("Settings", "CFSymbols", "absent"), QString("0"));
+}
+
+void TestEditorProperties::colourChoiceFollowsTheSelectedCategory() {
+    newView("");
+    ProfileKeys::CFComment.write(4);
+    int commentEntry = -1;
+    quint32 commentSample = 0;
+    quint32 registerSample = 0;
+    bool applyAfterChoice = false;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        auto* list = control<QListWidget>(dialog, "1001");
+        auto* colours = control<QComboBox>(dialog, "1002");
+        auto* page = dialog.findChild<CEdOpt1*>();
+        list->setCurrentRow(3);      // Registers
+        colours->setCurrentIndex(1); // bright red
+        registerSample = page->sampleColor();
+        applyAfterChoice = control<QPushButton>(dialog, "12321")->isEnabled();
+        list->setCurrentRow(0); // Comments
+        commentEntry = colours->currentIndex();
+        commentSample = page->sampleColor();
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(registerSample, 0x0000FFu);
+    QVERIFY(applyAfterChoice);
+    QCOMPARE(commentEntry, 4);
+    QCOMPARE(commentSample, kBrightBlue);
+    QCOMPARE(ProfileKeys::CFRegisters.read(), 1);
+    QCOMPARE(ProfileKeys::CFComment.read(), 4);
+    QCOMPARE(int(m_app->state().categoryColorIndex[3]), 1);
+    QCOMPARE(int(m_app->state().categoryColorIndex[0]), 4);
+}
+
+void TestEditorProperties::storedIndexOutsideTheNamedColours_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<uint>("sample");
+    QTest::newRow("white") << 15 << 0xFFFFFFu;
+    QTest::newRow("past the palette") << 300 << 0u;
+    QTest::newRow("negative") << -2 << 0u;
+}
+
+void TestEditorProperties::storedIndexOutsideTheNamedColours() {
+    QFETCH(int, stored);
+    QFETCH(uint, sample);
+    newView("");
+    ProfileKeys::CFComment.write(1);
+    ProfileKeys::CFSymbols.write(stored);
+    int entry = 0;
+    quint32 shown = 1;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        control<QListWidget>(dialog, "1001")->setCurrentRow(4);
+        entry = control<QComboBox>(dialog, "1002")->currentIndex();
+        shown = dialog.findChild<CEdOpt1*>()->sampleColor();
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(entry, -1);
+    QCOMPARE(uint(shown), sample);
+    QCOMPARE(ProfileKeys::CFSymbols.read(), stored); // kept as it was
+    QCOMPARE(int(m_app->state().categoryColorIndex[4]), stored & 0xFF);
+}
+
+void TestEditorProperties::lowerCaseMatchingNeedsCaseInsensitiveMatching() {
+    newView("");
+    QList<bool> states;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        sheetOf(dialog).setCurrentPage(1);
+        auto* caseBox = control<QCheckBox>(dialog, "1020");
+        auto* lowerBox = control<QCheckBox>(dialog, "1021");
+        lowerBox->click();
+        states << lowerBox->isChecked();
+        caseBox->click();
+        lowerBox->click();
+        states << caseBox->isChecked() << lowerBox->isChecked();
+        caseBox->click();
+        states << caseBox->isChecked() << lowerBox->isChecked();
+        caseBox->click();
+        lowerBox->click();
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(states, QList<bool>({false, true, true, false, false}));
+    QCOMPARE(ProfileKeys::colorcase.read(), 1);
+    QCOMPARE(ProfileKeys::colorcasel.read(), 1);
+    QCOMPARE(ProfileKeys::useformatting.read(), 0);
+}
+
+void TestEditorProperties::clearingFormattingBlackensTheView() {
+    ProfileKeys::useformatting.write(1);
+    m_app->state().formattingEnabled = true;
+    m_app->state().categoryColorIndex[2] = 4;
+    CKeltoView* view = newView("NOP");
+    QVERIFY(m_app->router().execute(Cmd::Refresh));
+    QCOMPARE(view->CharColor(0), kBrightBlue);
+    m_dialogs->handleDialog([](QDialog& dialog) {
+        sheetOf(dialog).setCurrentPage(1);
+        control<QCheckBox>(dialog, "1022")->click();
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QVERIFY(!m_app->state().formattingEnabled);
+    QCOMPARE(ProfileKeys::useformatting.read(), 0);
+    QCOMPARE(view->CharColor(0), 0u);
+    QVERIFY(!view->GetDocument()->IsModified());
+}
+
+void TestEditorProperties::cancelAfterApplyKeepsWhatApplyWrote() {
+    m_app->state().formattingEnabled = true;
+    CKeltoView* view = newView("NOP");
+    bool applyAfterApply = true;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        control<QListWidget>(dialog, "1001")->setCurrentRow(2); // Instructions
+        control<QComboBox>(dialog, "1002")->setCurrentIndex(4); // bright blue
+        control<QPushButton>(dialog, "12321")->click();
+        applyAfterApply = control<QPushButton>(dialog, "12321")->isEnabled();
+        control<QComboBox>(dialog, "1002")->setCurrentIndex(2); // changed again, then cancelled
+        return press(dialog, "2");
+    });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QVERIFY(!applyAfterApply);
+    QCOMPARE(ProfileKeys::CFInstructions.read(), 4);
+    QCOMPARE(int(m_app->state().categoryColorIndex[2]), 4);
+    // The view is refreshed whichever button closed the sheet.
+    QCOMPARE(view->CharColor(0), kBrightBlue);
+}
+
+void TestEditorProperties::documentPageWritesStartUpOptions() {
+    newView("");
+    ProfileKeys::empty.write(1);
+    QList<bool> shown;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        sheetOf(dialog).setCurrentPage(2);
+        shown << control<QCheckBox>(dialog, "1039")->isChecked()
+              << control<QCheckBox>(dialog, "1040")->isChecked();
+        control<QCheckBox>(dialog, "1039")->click();
+        control<QCheckBox>(dialog, "1040")->click();
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(shown, QList<bool>({false, true}));
+    QCOMPARE(ProfileKeys::loadws.read(), 1);
+    QCOMPARE(ProfileKeys::empty.read(), 0);
+}
+
+void TestEditorProperties::withoutSourceWindowTheFrameShowsTheSheet() {
+    QVERIFY(m_app->documents().activeView() == nullptr);
+    QVERIFY(m_app->router().state(Cmd::EditorProperties).enabled);
+    m_dialogs->handleDialog([](QDialog& dialog) {
+        control<QListWidget>(dialog, "1001");
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{"EditorProperties"});
+    QVERIFY(m_dialogs->unexpected.isEmpty());
+}
+
+VKELTO_TEST_MAIN(TestEditorProperties)
+#include "tst_editorproperties.moc"
