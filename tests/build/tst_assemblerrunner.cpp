@@ -1,0 +1,217 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "BuildTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+#include "app/CKeltoApp.h"
+#include "build/AssemblerRunner.h"
+#include "mainframe/CMainFrame.h"
+
+using namespace BuildTestSupport;
+
+// The assembler started as a real child process: its arguments, its output kept in the
+// build output, its results and the runner's own failures, and stopping a hung run.
+class TestAssemblerRunner : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    static AppState& state() { return CKeltoApp::instance()->state(); }
+    static int run(const QStringList& paths, const QString& switches = {}) {
+        return AssemblerRunner::RunAssembler(state(), paths, switches);
+    }
+
+private slots:
+    void init() {
+        TestSupport::clearProfile();
+        resetAssembler();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void cleanup() { resetAssembler(); }
+
+    void anEmptyAssemblerPathStartsNothing() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        state().buildOutput.text = "older";
+        state().buildOutput.lastExitCode = 3;
+        QCOMPARE(run({path("a.asm")}), 256);
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList{"Need path to assembler under the Make/Settings Menu"});
+        QCOMPARE(state().buildOutput.text, QByteArray("older"));
+        QCOMPARE(state().buildOutput.lastExitCode, 3);
+    }
+
+    void aProgramThatCannotStartGives512_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("plain file") << QByteArray("not a program") << false;
+        QTest::newRow("executable text") << QByteArray("\x01\x02garbage", 9) << true;
+        QTest::newRow("folder") << QByteArray("folder") << false;
+    }
+
+    void aProgramThatCannotStartGives512() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QString program = path("kelto");
+        if (content == "folder")
+            program = m_dir->path();
+        else if (!content.isEmpty())
+            QVERIFY(writeFile(program, content));
+        if (executable)
+            QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+        ProfileKeys::apath.write(program);
+        state().buildOutput.lastExitCode = 3;
+        QCOMPARE(run({path("a.asm")}), 512);
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Create process failed"});
+        QCOMPARE(state().buildOutput.lastExitCode, 3);
+    }
+
+    void eachPathIsOneArgumentAndTheSwitchesFollow_data() {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("one path") << QStringList{"/p/hello.asm"} << "/s/l"
+                                  << QStringList{"/p/hello.asm", "/s/l"};
+        QTest::newRow("blanks in the path") << QStringList{"/my projects/hello world.asm"} << "/l"
+                                            << QStringList{"/my projects/hello world.asm", "/l"};
+        QTest::newRow("no switches")
+            << QStringList{"/p/hello.asm"} << "" << QStringList{"/p/hello.asm"};
+        QTest::newRow("source and target") << QStringList{"/p/main.asm", "/p/main.com"} << "/x"
+                                           << QStringList{"/p/main.asm", "/p/main.com", "/x"};
+    }
+
+    void eachPathIsOneArgumentAndTheSwitchesFollow() {
+        QFETCH(QStringList, paths);
+        QFETCH(QString, switches);
+        QFETCH(QStringList, arguments);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        qputenv("FAKEKELTO_RECORD", path("record").toLocal8Bit());
+        QCOMPARE(run(paths, switches), 0);
+        // The assembler runs in the program's own current folder.
+        QCOMPARE(recorded(path("record")), QStringList{QDir::currentPath()} + arguments);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void theOutputKeepsItsFirstBytes_data() {
+        QTest::addColumn<qint64>("printed");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("nothing") << qint64(0) << 0;
+        QTest::newRow("just below") << qint64(32766) << 32766;
+        QTest::newRow("exactly full") << qint64(32767) << 32767;
+        QTest::newRow("40000 bytes") << qint64(40000) << 32767;
+        QTest::newRow("100 MB") << qint64(100) * 1024 * 1024 << 32767;
+    }
+
+    void theOutputKeepsItsFirstBytes() {
+        QFETCH(qint64, printed);
+        QFETCH(int, kept);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        assemblerPrints(m_dir->path(), "\r\nHEAD");
+        qputenv("FAKEKELTO_FLOOD", QByteArray::number(printed));
+        qputenv("FAKEKELTO_EXIT", "1");
+        QCOMPARE(run({path("a.asm")}), 1);
+        const QByteArray expected =
+            (QByteArray("\r\nHEAD") + QByteArray(printed, 'x')).left(kept + 6);
+        QCOMPARE(state().buildOutput.length(), std::min(kept + 6, 32767));
+        QCOMPARE(state().buildOutput.text, expected.left(32767));
+        QCOMPARE(state().buildOutput.lastExitCode, 1);
+    }
+
+    void aShortRunAfterALongOneLeavesNoOlderBytes() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        qputenv("FAKEKELTO_FLOOD", "40000");
+        run({path("a.asm")});
+        QCOMPARE(state().buildOutput.length(), 32767);
+        qunsetenv("FAKEKELTO_FLOOD");
+        assemblerPrints(m_dir->path(), "\r\nshort\r\n");
+        run({path("a.asm")});
+        QCOMPARE(state().buildOutput.text, QByteArray("\r\nshort\r\n"));
+        qunsetenv("FAKEKELTO_OUTPUT");
+        run({path("a.asm")});
+        QCOMPARE(state().buildOutput.length(), 0);
+    }
+
+    void theExitCodeIsTheResult_data() {
+        QTest::addColumn<QByteArray>("exitCode");
+        QTest::addColumn<int>("result");
+        QTest::newRow("clean") << QByteArray("0") << 0;
+        QTest::newRow("errors") << QByteArray("1") << 1;
+        QTest::newRow("255") << QByteArray("255") << 255;
+    }
+
+    void theExitCodeIsTheResult() {
+        QFETCH(QByteArray, exitCode);
+        QFETCH(int, result);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        qputenv("FAKEKELTO_EXIT", exitCode);
+        QCOMPARE(run({path("a.asm")}), result);
+        QCOMPARE(state().buildOutput.lastExitCode, result);
+    }
+
+    void aCrashIsANegativeResult() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        assemblerPrints(m_dir->path(), "\r\nbefore the crash\r\n");
+        qputenv("FAKEKELTO_CRASH", "1");
+        const int result = run({path("a.asm")});
+        QCOMPARE(result, static_cast<int>(0x80000000u | SIGABRT));
+        QVERIFY(result < 0);
+        QCOMPARE(state().buildOutput.text, QByteArray("\r\nbefore the crash\r\n"));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void aHungAssemblerIsStoppedFromTheRunningWindow() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        assemblerPrints(m_dir->path(), "\r\npartial\r\n");
+        qputenv("FAKEKELTO_HANG", "1");
+        // The stand-in leaves its listing once it has printed.
+        qputenv("FAKEKELTO_MAKE", "lst");
+        int codeWhileRunning = 0;
+        RunningWindowWatcher watcher(
+            [&](QWidget& window) {
+                codeWhileRunning = state().buildOutput.lastExitCode;
+                pressStop(window);
+            },
+            [this] { return QFile::exists(path("a.lst")); });
+        QCOMPARE(run({path("a.asm")}), 256);
+        // The watcher's timer fired during the run: the event loop kept going.
+        QVERIFY(watcher.seen);
+        QCOMPARE(codeWhileRunning, 259);
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Assembler stopped"});
+        QCOMPARE(state().buildOutput.text, QByteArray("\r\npartial\r\n"));
+        QVERIFY(!runningWindow());
+    }
+
+    void aMinimisedMainWindowIsRestored() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        started.frame().showMinimized();
+        QTRY_VERIFY(started.frame().isMinimized());
+        run({path("a.asm")});
+        QVERIFY(!started.frame().isMinimized());
+    }
+};
+
+VKELTO_TEST_MAIN(TestAssemblerRunner)
+#include "tst_assemblerrunner.moc"
