@@ -24,6 +24,9 @@ bool WorkspaceFile::ReadWorkspaceFile(AppState& state, const QString& path) {
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray data = file.read(sizeof(WorkspaceRecord));
+    // A file without even its first byte carries no marker, whatever the record holds.
+    if (data.isEmpty())
+        return false;
     WorkspaceRecord copy = state.workspace;
     copy.overlay(data);
     if (copy.marker != WorkspaceRecord::kOpenMarker || copy.count() < 0 ||

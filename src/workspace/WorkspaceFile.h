@@ -12,8 +12,9 @@ inline constexpr const char* kFilter = "workspace (.klw)|*.klw|All Files (*.*)|*
 inline constexpr const char* kInvalidMessage = "Invalid WorkSpace File";
 
 // Reads the file over a copy of the record (a short file replaces only its own bytes). The
-// copy becomes the record only when its first byte is the open marker and its count lies
-// within 0 to 80; otherwise the record is left unchanged and false is returned.
+// copy becomes the record only when the file has a first byte, that byte is the open marker
+// and the count lies within 0 to 80; otherwise the record is left unchanged and false is
+// returned.
 bool ReadWorkspaceFile(AppState& state, const QString& path);
 // Opens every file entry, from the last to the first, so that the first ends up active.
 void OpenWorkspaceFiles(const AppState& state, DocumentManager& documents);
