@@ -1,0 +1,422 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+#include "app/CKeltoApp.h"
+#include "app/Profile.h"
+#include "app/ProfileKeys.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+#include "editor/EditorPropertySheet.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+
+namespace {
+
+template <typename T> T* control(QDialog& dialog, const char* id) {
+    T* found = dialog.findChild<T*>(id);
+    if (!found)
+        qFatal("no control %s", id);
+    return found;
+}
+
+int press(QDialog& dialog, const char* button) {
+    control<QPushButton>(dialog, button)->click();
+    return dialog.result();
+}
+
+QPair<int, int> selectionOf(const CKeltoView* view) {
+    int start = 0;
+    int end = 0;
+    view->GetSel(start, end);
+    return {start, end};
+}
+
+} // namespace
+
+class TestEditingCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void caseChange_data();
+    void caseChange();
+    void caseCommandsNeedASelection();
+
+    void goTo_data();
+    void goTo();
+    void goToNeedsTextAndCloseDoesNothing();
+
+    void insertFileAsText();
+    void insertFileThatCannotBeOpenedReachesTheErrorReport();
+    void commentBlockReplacesTheSelection();
+
+    void signatureRoundTripKeepsCrLf();
+    void signatureCancelInsertsNothing();
+    void shiftSkipsTheSignatureDialog();
+
+    void propertiesOfAnUnsavedDocument();
+    void propertiesShowWhenASavedFileWasWritten();
+    void propertiesChangeTabsOfThisViewOnly();
+    void propertiesSetDefaultWritesTabstops();
+    void propertiesRefuseTabsOutsideTheRange_data();
+    void propertiesRefuseTabsOutsideTheRange();
+
+private:
+    CKeltoView* newView(const QByteArray& text);
+
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<CKeltoApp> m_app;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestEditingCommands::init() {
+    TestSupport::clearProfile();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_app = std::make_unique<CKeltoApp>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_app->InitInstance({}));
+}
+
+void TestEditingCommands::cleanup() {
+    for (CKeltoDoc* document : m_app->documents().documents())
+        m_app->documents().CloseDocument(*document, false);
+    m_app.reset();
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+CKeltoView* TestEditingCommands::newView(const QByteArray& text) {
+    CKeltoView* view = m_app->documents().OnFileNew()->view();
+    view->setContent(text);
+    return view;
+}
+
+void TestEditingCommands::caseChange_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("upper") << QByteArray("mov ax,bx") << int(Cmd::MakeUpper) << "MOV AX,BX";
+    QTest::newRow("lower") << QByteArray("MOV AX,BX") << int(Cmd::MakeLower) << "mov ax,bx";
+    QTest::newRow("sharp s keeps the length") << QByteArray("stra\xC3\x9F"
+                                                            "e")
+                                              << int(Cmd::MakeUpper)
+                                              << QString::fromUtf8("STRA\xC3\x9F"
+                                                                   "E");
+    QTest::newRow("8-bit text keeps what it cannot show")
+        << QByteArray("\xFF\xB5\xE4") << int(Cmd::MakeUpper) << QString::fromLatin1("\xFF\xB5\xC4");
+}
+
+void TestEditingCommands::caseChange() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, command);
+    QFETCH(QString, result);
+    CKeltoView* view = newView("x " + text + " y");
+    const QString before = view->GetText();
+    qWarning() << "DBG" << view->isUtf8() << before << view->content().toHex();
+    const int length = int(result.toUcs4().size());
+    view->SetSel(2, 2 + length);
+    QVERIFY(m_app->router().execute(command));
+    QCOMPARE(view->GetSelText(), result);
+    QCOMPARE(selectionOf(view), qMakePair(2, 2 + length));
+    QCOMPARE(view->GetTextLength(), int(before.toUcs4().size()));
+    QVERIFY(m_app->router().execute(Cmd::EditUndo));
+    QCOMPARE(view->GetText(), before);
+}
+
+void TestEditingCommands::caseCommandsNeedASelection() {
+    CKeltoView* view = newView("mov");
+    view->SetSel(1, 1);
+    QVERIFY(!m_app->router().state(Cmd::MakeUpper).enabled);
+    QVERIFY(!m_app->router().state(Cmd::MakeLower).enabled);
+    view->SetSel(0, 1);
+    QVERIFY(m_app->router().state(Cmd::MakeUpper).enabled);
+    QVERIFY(m_app->router().state(Cmd::MakeLower).enabled);
+}
+
+void TestEditingCommands::goTo_data() {
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<int>("line"); // 0: the caret stays where it was
+    QTest::newRow("a line") << "7" << 7;
+    QTest::newRow("leading blank") << " 12" << 12;
+    QTest::newRow("letters after the digits") << "12abc" << 12;
+    QTest::newRow("plus sign") << "+3" << 3;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("letters only") << "abc" << 0;
+    QTest::newRow("sign without digits") << "-" << 0;
+    QTest::newRow("past the last line") << "250" << 20;
+    QTest::newRow("beyond any integer") << "99999999999999999999" << 20;
+    QTest::newRow("negative goes to the first line") << "-5" << 1;
+}
+
+void TestEditingCommands::goTo() {
+    QFETCH(QString, entered);
+    QFETCH(int, line);
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QString("line %1").arg(i);
+    CKeltoView* view = newView(lines.join("\r\n").toLatin1());
+    view->SetSel(view->LineIndex(4) + 1, view->LineIndex(4) + 3);
+    const auto before = selectionOf(view);
+    QStringList kinds;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        auto* list = control<QListWidget>(dialog, "1036");
+        for (int i = 0; i < list->count(); ++i)
+            kinds << list->item(i)->text() + (list->currentRow() == i ? "*" : "");
+        control<QLineEdit>(dialog, "1041")->setText(entered);
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::GoTo));
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{"157"});
+    QCOMPARE(kinds, QStringList{"Line*"});
+    if (line == 0) {
+        QCOMPARE(selectionOf(view), before);
+    } else {
+        const int start = view->LineIndex(line - 1);
+        QCOMPARE(selectionOf(view), qMakePair(start, start));
+    }
+}
+
+void TestEditingCommands::goToNeedsTextAndCloseDoesNothing() {
+    CKeltoView* view = newView("a\r\nb\r\nc");
+    view->SetSel(1, 1);
+    QList<bool> goToEnabled;
+    QString caption;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        auto* field = control<QLineEdit>(dialog, "1041");
+        auto* goToButton = control<QPushButton>(dialog, "1");
+        goToEnabled << goToButton->isEnabled();
+        field->setText("3");
+        goToEnabled << goToButton->isEnabled();
+        field->clear();
+        goToEnabled << goToButton->isEnabled();
+        field->setText("3");
+        return press(dialog, "2");
+    });
+    QVERIFY(m_app->router().execute(Cmd::GoTo));
+    QCOMPARE(caption, QString("Go To.."));
+    QCOMPARE(goToEnabled, QList<bool>({false, true, false}));
+    QCOMPARE(selectionOf(view), qMakePair(1, 1));
+}
+
+void TestEditingCommands::insertFileAsText() {
+    const QString path = m_dir->filePath("part.inc");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("MOV AX,BX\nINT 21\r\n");
+    file.close();
+    CKeltoView* view = newView("start WORD end");
+    view->SetSel(6, 10);
+    m_dialogs->choosePaths({path});
+    QVERIFY(m_app->router().execute(Cmd::InsertFileAsText));
+    QCOMPARE(m_dialogs->fileChoices.size(), 1);
+    QCOMPARE(m_dialogs->fileChoices[0].filter,
+             QString("Assembly (.asm)|*.asm|Include  (.inc)|*.inc|All Files (*.*)|*.*||"));
+    QCOMPARE(view->GetText(), QString("start MOV AX,BX\r\nINT 21\r\n end"));
+    QVERIFY(m_app->router().execute(Cmd::EditUndo));
+    QCOMPARE(view->GetText(), QString("start WORD end"));
+
+    m_dialogs->cancelChoice();
+    QVERIFY(m_app->router().execute(Cmd::InsertFileAsText));
+    QCOMPARE(view->GetText(), QString("start WORD end"));
+}
+
+void TestEditingCommands::insertFileThatCannotBeOpenedReachesTheErrorReport() {
+    CKeltoView* view = newView("keep");
+    view->SetSel(0, 4);
+    m_dialogs->choosePaths({m_dir->filePath("missing.asm")});
+    m_dialogs->answer(UserDialogs::Answer::Ignore);
+    QVERIFY(m_app->router().execute(Cmd::InsertFileAsText));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->lastMessage().text.startsWith("An unhandled/internal error occurred"));
+    QCOMPARE(view->GetText(), QString("keep"));
+}
+
+void TestEditingCommands::commentBlockReplacesTheSelection() {
+    CKeltoView* view = newView("NOP WORD NOP");
+    view->SetSel(4, 8);
+    QVERIFY(m_app->router().execute(Cmd::CommentBlock));
+    QCOMPARE(view->GetText(),
+             QString("NOP \r\ncomment %  ---- The following is a comment block\r\n\r\n"
+                     "  Place your comment here\r\n\r\n"
+                     "        %  ---- This is the end of the comment block\r\n NOP"));
+}
+
+void TestEditingCommands::signatureRoundTripKeepsCrLf() {
+    CKeltoView* view = newView("");
+    QString shownFirst;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        auto* field = control<QPlainTextEdit>(dialog, "1075");
+        shownFirst = field->toPlainText();
+        field->setPlainText("Jo Bloggs\nKELTO fan");
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::InsertSignature));
+    QCOMPARE(shownFirst, QString("Your sig goes here"));
+    QCOMPARE(view->GetText(), QString("Jo Bloggs\r\nKELTO fan"));
+    QCOMPARE(ProfileKeys::sig.read(), QString("Jo Bloggs\r\nKELTO fan"));
+
+    QString shownAgain;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        shownAgain = control<QPlainTextEdit>(dialog, "1075")->toPlainText();
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::InsertSignature));
+    QCOMPARE(shownAgain, QString("Jo Bloggs\nKELTO fan"));
+    QCOMPARE(view->GetText(), QString("Jo Bloggs\r\nKELTO fanJo Bloggs\r\nKELTO fan"));
+    QVERIFY(m_app->router().execute(Cmd::EditUndo));
+    QCOMPARE(view->GetText(), QString("Jo Bloggs\r\nKELTO fan"));
+}
+
+void TestEditingCommands::signatureCancelInsertsNothing() {
+    CKeltoView* view = newView("text");
+    m_dialogs->handleDialog([](QDialog& dialog) {
+        control<QPlainTextEdit>(dialog, "1075")->setPlainText("changed");
+        return press(dialog, "2");
+    });
+    QVERIFY(m_app->router().execute(Cmd::InsertSignature));
+    QCOMPARE(view->GetText(), QString("text"));
+    QCOMPARE(Profile::GetProfileString("Settings", "sig", "absent"), QString("absent"));
+}
+
+void TestEditingCommands::shiftSkipsTheSignatureDialog() {
+    CKeltoView* view = newView("");
+    QWindow* window = m_app->mainFrame()->windowHandle();
+    QVERIFY(window);
+    QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+    QTRY_VERIFY(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+    const bool ran = m_app->router().execute(Cmd::InsertSignature);
+    QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+    QVERIFY(ran);
+    QVERIFY(m_dialogs->dialogsShown.isEmpty());
+    QCOMPARE(view->GetText(), QString("Your sig goes here"));
+    QCOMPARE(Profile::GetProfileString("Settings", "sig", "absent"), QString("Your sig goes here"));
+}
+
+void TestEditingCommands::propertiesOfAnUnsavedDocument() {
+    CKeltoView* view = newView("MOV AX,BX\r\nNOP");
+    QMap<QString, QString> fields;
+    QString caption;
+    QString pageTitle;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        for (const char* id : {"1025", "1027", "1028", "1026", "1029"})
+            fields[id] = control<QLineEdit>(dialog, id)->text();
+        fields["1030"] = control<QCheckBox>(dialog, "1030")->isChecked() ? "set" : "clear";
+        fields["readOnly"] = control<QLineEdit>(dialog, "1025")->isReadOnly() ? "yes" : "no";
+        return press(dialog, "2");
+    });
+    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QCOMPARE(caption, QString("Properties"));
+    QCOMPARE(fields["1025"], view->GetDocument()->GetTitle());
+    QVERIFY(fields["1025"].startsWith("kelto"));
+    QCOMPARE(fields["1027"], QString("14"));
+    QCOMPARE(fields["1028"], QString());
+    QCOMPARE(fields["1026"], QString("2"));
+    QCOMPARE(fields["1029"], QString("4"));
+    QCOMPARE(fields["1030"], QString("clear"));
+    QCOMPARE(fields["readOnly"], QString("yes"));
+}
+
+void TestEditingCommands::propertiesShowWhenASavedFileWasWritten() {
+    CKeltoView* view = newView("NOP");
+    const QString path = m_dir->filePath("saved.asm");
+    QVERIFY(m_app->documents().OnSaveDocument(*view->GetDocument(), path));
+    view->GetDocument()->SetPathName(path);
+    QString name;
+    QString saved;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        name = control<QLineEdit>(dialog, "1025")->text();
+        saved = control<QLineEdit>(dialog, "1028")->text();
+        return press(dialog, "2");
+    });
+    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QCOMPARE(name, view->GetDocument()->GetPathName());
+    QVERIFY(!saved.isEmpty());
+}
+
+void TestEditingCommands::propertiesChangeTabsOfThisViewOnly() {
+    CKeltoView* other = newView("\tNOP");
+    CKeltoView* view = newView("\tNOP\r\n\tINT 21");
+    QTRY_COMPARE(m_app->documents().activeView(), view);
+    view->SetSel(1, 2);
+    m_dialogs->handleDialog([](QDialog& dialog) {
+        control<QLineEdit>(dialog, "1029")->setText("8");
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QCOMPARE(view->TabWidth(), 8);
+    QCOMPARE(selectionOf(view), qMakePair(1, 2));
+    QCOMPARE(other->TabWidth(), 4);
+    QCOMPARE(ProfileKeys::tabstops.read(), 4);
+    QCOMPARE(Profile::GetProfileString("Settings", "tabstops", "absent"), QString("absent"));
+    CKeltoView* next = newView("");
+    QCOMPARE(next->TabWidth(), 4);
+}
+
+void TestEditingCommands::propertiesSetDefaultWritesTabstops() {
+    CKeltoView* view = newView("\tNOP");
+    bool applyBefore = true;
+    bool applyAfter = false;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        auto* sheet = qobject_cast<CPropertySheet*>(&dialog);
+        applyBefore = sheet->button(QDialogButtonBox::Apply)->isEnabled();
+        control<QCheckBox>(dialog, "1030")->click();
+        applyAfter = sheet->button(QDialogButtonBox::Apply)->isEnabled();
+        QTest::keyClicks(control<QLineEdit>(dialog, "1029"), "x6"); // digits only: "46"
+        control<QLineEdit>(dialog, "1029")->setText("6");
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QVERIFY(!applyBefore);
+    QVERIFY(applyAfter);
+    QCOMPARE(view->TabWidth(), 6);
+    QCOMPARE(ProfileKeys::tabstops.read(), 6);
+    QCOMPARE(newView("")->TabWidth(), 6);
+}
+
+void TestEditingCommands::propertiesRefuseTabsOutsideTheRange_data() {
+    QTest::addColumn<QString>("tabs");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("zero") << "0"
+                          << "Please enter an integer between 1 and 10.";
+    QTest::newRow("eleven") << "11"
+                            << "Please enter an integer between 1 and 10.";
+    QTest::newRow("empty") << ""
+                           << "Please enter an integer.";
+}
+
+void TestEditingCommands::propertiesRefuseTabsOutsideTheRange() {
+    QFETCH(QString, tabs);
+    QFETCH(QString, message);
+    CKeltoView* view = newView("\tNOP");
+    int firstResult = -1;
+    bool stillOpen = false;
+    m_dialogs->handleDialog([&](QDialog& dialog) {
+        auto* field = control<QLineEdit>(dialog, "1029");
+        field->setText(tabs);
+        firstResult = press(dialog, "1");
+        stillOpen = dialog.result() == QDialog::Rejected && !m_dialogs->messages.isEmpty();
+        field->setText("2");
+        return press(dialog, "1");
+    });
+    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QCOMPARE(firstResult, int(QDialog::Rejected));
+    QVERIFY(stillOpen);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{message});
+    QCOMPARE(view->TabWidth(), 2);
+}
+
+VKELTO_TEST_MAIN(TestEditingCommands)
+#include "tst_editingcommands.moc"
