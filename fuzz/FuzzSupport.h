@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QApplication>
+
+#include "app/UserDialogs.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 // Shared by the fuzz harnesses: an offscreen application with a profile of its own, a scratch
 // folder for inputs that readers take as files, and a check that stops the run on a broken
@@ -34,6 +38,29 @@ inline void startApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication application(argc, argv);
 }
+
+// Answers every message with its first button and cancels every other dialog, keeping the
+// texts of the messages shown.
+class SilentDialogs final : public UserDialogs {
+public:
+    SilentDialogs() { install(this); }
+    ~SilentDialogs() override { install(nullptr); }
+    SilentDialogs(const SilentDialogs&) = delete;
+    SilentDialogs& operator=(const SilentDialogs&) = delete;
+
+    QStringList messages;
+
+    Answer ask(const Message& message) override {
+        messages << message.text;
+        return message.buttons == Buttons::YesNo || message.buttons == Buttons::YesNoCancel
+                   ? Answer::No
+                   : Answer::Ok;
+    }
+    QStringList choose(const FileChoice&) override { return {}; }
+    int run(QDialog&) override { return 0; }
+    bool setUpPrinter(QPrinter&, bool) override { return false; }
+    void previewPrint(QPrinter&, const std::function<void(QPrinter*)>&) override {}
+};
 
 inline QByteArray bytes(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
