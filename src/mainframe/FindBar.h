@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class CKeltoView;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The find box of the Find toolbar and the commands that read it.
+namespace FindBar {
+
+// The commands read no more than this many characters of the find box.
+inline constexpr int kMaxFindText = 127;
+// The find box's list keeps this many recent texts, newest first.
+inline constexpr int kHistorySize = 11;
+
+// Records a text at the top of the history; the oldest of a full history drops out. Empty
+// texts and texts already in the history are recorded again.
+void PushFindHistory(QStringList& history, const QString& text);
+// The same for the find box's list; the box's edit text stays as it was.
+void PushFindHistory(QComboBox& box, const QString& text);
+
+// The find box's edit text, cut to kMaxFindText characters.
+QString findBoxText(const QComboBox& box);
+// The main frame's find box, if there is one.
+QComboBox* frameFindBox();
+
+// Find Now: records the find box's text and selects its next occurrence after the selection,
+// without wrapping past the end of the text.
+void findNow(CKeltoView& view);
+// Detailed Find: records the find box's text and shows "Find in File(s)" preset with it.
+void detailedFind();
+
+} // namespace FindBar
+
+// The "Find in File(s)" dialog. It collects a search and a drive but searches nothing: "Find"
+// only accepts, "Find File" only writes "Found it" and "Open" does nothing.
+class CFindInFilesDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CFindInFilesDlg(QWidget* parent = nullptr);
+
+    // Puts the members into the controls and applies the enable rules; run before showing.
+    void OnInitDialog();
+
+    // Exchanged with the controls when the dialog opens and when "Find" is pressed.
+    int m_driveIndex = -1;
+    QString m_findText;
+    QString m_fileFindText;
+    QString m_foundText;
+    bool m_matchCase = false;
+    bool m_matchWholeWord = false;
+    bool m_allTypes = false;
+    bool m_asmFiles = false;
+    bool m_incFiles = false;
+    bool m_txtFiles = false;
+
+private:
+    void putMembers();
+    void readControls();
+    void applyEnableRules();
+
+    QLineEdit* m_findEdit;
+    QLineEdit* m_fileFindEdit;
+    QLineEdit* m_foundEdit;
+    QCheckBox* m_matchCaseBox;
+    QCheckBox* m_wholeWordBox;
+    QCheckBox* m_allBox;
+    QCheckBox* m_asmBox;
+    QCheckBox* m_incBox;
+    QCheckBox* m_txtBox;
+    QComboBox* m_driveList;
+    QPushButton* m_findButton;
+    QPushButton* m_findFileButton;
+    QPushButton* m_openButton;
+};
