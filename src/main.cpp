@@ -1,15 +1,19 @@
 #include <QApplication>
 
 #include "app/CKeltoApp.h"
+#include "app/CommandLine.h"
 
 int main(int argc, char* argv[]) {
+    const CommandLineParser::Result request =
+        CommandLineParser::parse(CommandLineParser::arguments(argc, argv));
+    if (request.action != CommandLineParser::Result::Action::Run)
+        return CommandLineParser::answer(request);
     QApplication application(argc, argv);
     QApplication::setApplicationName("vkelto");
     QApplication::setOrganizationName("Vandrell Software");
     QApplication::setApplicationVersion(VKELTO_VERSION_TEXT);
     CKeltoApp app;
-    if (!app.InitInstance(CKeltoApp::parseCommandLine(application.arguments().mid(1))))
-        return app.ExitInstance();
-    application.exec();
+    if (app.InitInstance(request.commandLine))
+        application.exec();
     return app.ExitInstance();
 }

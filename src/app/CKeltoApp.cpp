@@ -44,15 +44,7 @@ CKeltoApp::~CKeltoApp() {
 CKeltoApp* CKeltoApp::instance() { return theApp; }
 
 CKeltoApp::CommandLine CKeltoApp::parseCommandLine(const QStringList& arguments) {
-    CommandLine line;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--open")) {
-            line.isOpenRequest = true;
-            continue;
-        }
-        (line.isOpenRequest ? line.openRequests : line.files) << arguments[i];
-    }
-    return line;
+    return CommandLineParser::parse(arguments).commandLine;
 }
 
 std::vector<CommandTarget*> CKeltoApp::route() const {
@@ -105,8 +97,9 @@ void CKeltoApp::registerCommands() {
 }
 
 bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
-    // A running copy comes to the front; this one ends. Only an open request is passed on.
-    if (SingleInstance::sendToRunning(commandLine.openRequests))
+    // A running copy comes to the front; this one ends. Only open requests and a workspace
+    // are passed on.
+    if (SingleInstance::sendToRunning(commandLine.openRequests, commandLine.workspace))
         return false;
 
     if (!StartupHooks::CheckInstallLocation())
@@ -135,7 +128,10 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
         m_state.categoryColorIndex[i] = static_cast<std::uint8_t>(colourKeys[i].read() & 0xFF);
     m_state.formattingEnabled = ProfileKeys::useformatting.isSet();
 
-    if (ProfileKeys::loadws.isSet()) {
+    // A workspace named on the command line is opened in place of the last one.
+    if (!commandLine.workspace.isEmpty()) {
+        WorkspaceFile::OpenWorkspace(m_state, *m_documents, commandLine.workspace);
+    } else if (ProfileKeys::loadws.isSet()) {
         const QString last = ProfileKeys::lastws.read();
         if (!last.isEmpty()) {
             if (WorkspaceFile::ReadWorkspaceFile(m_state, last))
@@ -148,6 +144,8 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     m_singleInstance = std::make_unique<SingleInstance>();
     connect(m_singleInstance.get(), &SingleInstance::activationRequested, this,
             &CKeltoApp::activateFromOtherStart);
+    connect(m_singleInstance.get(), &SingleInstance::workspaceRequested, this,
+            &CKeltoApp::openWorkspaceFromOtherStart);
     m_singleInstance->listen();
 
     if (ProfileKeys::tips.isSet())
@@ -169,6 +167,11 @@ void CKeltoApp::activateFromOtherStart(const QStringList& files) {
     m_mainFrame->activateWindow();
     for (const QString& file : files)
         m_documents->OpenDocumentFile(file);
+}
+
+void CKeltoApp::openWorkspaceFromOtherStart(const QString& workspace) {
+    if (m_mainFrame)
+        WorkspaceFile::OpenWorkspace(m_state, *m_documents, workspace);
 }
 
 int CKeltoApp::ExitInstance() {

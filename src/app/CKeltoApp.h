@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppState.h"
+#include "app/CommandLine.h"
 #include "mainframe/CommandMap.h"
 
 class CMainFrame;
@@ -26,11 +27,9 @@ public:
     static CKeltoApp* instance();
 
     // What the command line asks for.
-    struct CommandLine {
-        QStringList files;        // plain file arguments: opened only when "empty" is set
-        QStringList openRequests; // --open FILE...: always opened, in the running copy
-        bool isOpenRequest = false;
-    };
+    using CommandLine = ::CommandLine;
+    // The arguments (without the program's name) as a start request; nothing is asked of a
+    // command line the parser refuses.
     static CommandLine parseCommandLine(const QStringList& arguments);
 
     // Runs start-up; false means the program ends at once.
@@ -56,6 +55,7 @@ private:
     std::vector<CommandTarget*> route() const;
     void registerCommands();
     void activateFromOtherStart(const QStringList& files);
+    void openWorkspaceFromOtherStart(const QString& workspace);
 
     AppState m_state;
     CommandMap m_commands;

@@ -2,13 +2,18 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
 namespace {
 constexpr int kTimeoutMs = 2000;
+
+QString fullPath(const QString& path) {
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
 }
+} // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
@@ -22,14 +27,17 @@ QString SingleInstance::serverName() {
            QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
 }
 
-bool SingleInstance::sendToRunning(const QStringList& filesToOpen) {
+bool SingleInstance::sendToRunning(const QStringList& filesToOpen, const QString& workspaceToOpen) {
     QLocalSocket socket;
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(kTimeoutMs))
         return false;
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
-    out << filesToOpen;
+    QStringList files;
+    for (const QString& file : filesToOpen)
+        files << fullPath(file);
+    out << files << fullPath(workspaceToOpen);
     socket.write(message);
     if (!socket.waitForBytesWritten(kTimeoutMs))
         return false;
@@ -53,10 +61,16 @@ bool SingleInstance::listen() {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 QDataStream in(socket->readAll());
                 QStringList files;
+                QString workspace;
                 in >> files;
+                if (!in.atEnd())
+                    in >> workspace;
+                const bool readable = in.status() == QDataStream::Ok;
                 socket->write("ok");
                 socket->flush();
-                emit activationRequested(in.status() == QDataStream::Ok ? files : QStringList());
+                if (readable && !workspace.isEmpty())
+                    emit workspaceRequested(workspace);
+                emit activationRequested(readable ? files : QStringList());
             });
         }
     });

@@ -100,12 +100,16 @@ void WorkspaceFile::OnOpenWorkspace(AppState& state, DocumentManager& documents)
     choice.filter = kFilter;
     choice.defaultSuffix = "klw";
     const QStringList chosen = UserDialogs::current().choose(choice);
-    if (chosen.isEmpty())
-        return;
-    if (!ReadWorkspaceFile(state, chosen.first())) {
+    if (!chosen.isEmpty())
+        OpenWorkspace(state, documents, chosen.first());
+}
+
+void WorkspaceFile::OpenWorkspace(AppState& state, DocumentManager& documents,
+                                  const QString& path) {
+    if (!ReadWorkspaceFile(state, path)) {
         UserDialogs::message(kInvalidMessage);
         return;
     }
     OpenWorkspaceFiles(state, documents);
-    ProfileKeys::lastws.write(chosen.first());
+    ProfileKeys::lastws.write(path);
 }

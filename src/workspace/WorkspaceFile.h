@@ -33,4 +33,7 @@ void RemoveWorkspaceEntry(AppState& state, int index);
 
 // Open Workspace: asks for a file, reads it and opens its files.
 void OnOpenWorkspace(AppState& state, DocumentManager& documents);
+// Open Workspace with the file already chosen (the desktop's request names it): reads it,
+// opens its files and remembers it as the last workspace, or shows kInvalidMessage.
+void OpenWorkspace(AppState& state, DocumentManager& documents, const QString& path);
 } // namespace WorkspaceFile
