@@ -1,6 +1,5 @@
 #include "editor/CKeltoView.h"
 
-#include <Qsci/qsciprinter.h>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -10,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <Qsci/qsciprinter.h>
 
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
@@ -27,10 +27,44 @@ namespace {
 constexpr int kColorIndicator = 8;
 constexpr double kPrintMarginMm = 720.0 / 1440.0 * 25.4;
 
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
+// surrogates and nothing above U+10FFFF.
 bool isValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
-    return !decoder.hasError();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else
+            return false;
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += length;
+    }
+    return true;
 }
 
 // The font of the view: 10-point "Courier New", or the system's fixed-width font without it.
@@ -50,13 +84,27 @@ void releaseAcceleratorKeys(QsciScintillaBase& control) {
             const QKeyCombination combination = accelerator.keys[0];
             int key = 0;
             switch (combination.key()) {
-            case Qt::Key_Up: key = QsciScintillaBase::SCK_UP; break;
-            case Qt::Key_Down: key = QsciScintillaBase::SCK_DOWN; break;
-            case Qt::Key_Insert: key = QsciScintillaBase::SCK_INSERT; break;
-            case Qt::Key_Delete: key = QsciScintillaBase::SCK_DELETE; break;
-            case Qt::Key_Backspace: key = QsciScintillaBase::SCK_BACK; break;
-            case Qt::Key_Escape: key = QsciScintillaBase::SCK_ESCAPE; break;
-            case Qt::Key_Return: key = QsciScintillaBase::SCK_RETURN; break;
+            case Qt::Key_Up:
+                key = QsciScintillaBase::SCK_UP;
+                break;
+            case Qt::Key_Down:
+                key = QsciScintillaBase::SCK_DOWN;
+                break;
+            case Qt::Key_Insert:
+                key = QsciScintillaBase::SCK_INSERT;
+                break;
+            case Qt::Key_Delete:
+                key = QsciScintillaBase::SCK_DELETE;
+                break;
+            case Qt::Key_Backspace:
+                key = QsciScintillaBase::SCK_BACK;
+                break;
+            case Qt::Key_Escape:
+                key = QsciScintillaBase::SCK_ESCAPE;
+                break;
+            case Qt::Key_Return:
+                key = QsciScintillaBase::SCK_RETURN;
+                break;
             default:
                 if (combination.key() >= Qt::Key_A && combination.key() <= Qt::Key_Z)
                     key = combination.key();
@@ -103,6 +151,8 @@ CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
     : QsciScintillaBase(parent), m_document(document) {
     installPlainAccessible();
     SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+    // A new, empty text is valid UTF-8 as an empty file is; loading a file decides again.
+    SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
     // Text insertions and deletions are not reported: tracking them costs time in proportion
     // to the text's size on every key. Changes are seen through the save point instead.
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
@@ -161,12 +211,13 @@ void CKeltoView::setContent(const QByteArray& bytes) {
 long CKeltoView::positionOf(int character) const {
     if (!m_utf8)
         return character;
-    const int line = static_cast<int>(SendScintilla(
-        SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(character),
-        static_cast<long>(SC_LINECHARACTERINDEX_UTF32)));
+    const int line = static_cast<int>(
+        SendScintilla(SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(character),
+                      static_cast<long>(SC_LINECHARACTERINDEX_UTF32)));
     const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long lineIndex = SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                                         static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    const long lineIndex =
+        SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                      static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
     return SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(lineStart),
                          static_cast<long>(character - lineIndex));
 }
@@ -176,8 +227,9 @@ int CKeltoView::characterOf(long position) const {
         return static_cast<int>(position);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long lineIndex = SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                                         static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    const long lineIndex =
+        SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                      static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
     return static_cast<int>(lineIndex + SendScintilla(SCI_COUNTCHARACTERS,
                                                       static_cast<unsigned long>(lineStart),
                                                       position));
@@ -191,7 +243,9 @@ QString CKeltoView::decode(const QByteArray& bytes) const {
     return m_utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
-int CKeltoView::GetLineCount() const { return static_cast<int>(SendScintilla(SCI_GETLINECOUNT)); }
+int CKeltoView::GetLineCount() const {
+    return static_cast<int>(SendScintilla(SCI_GETLINECOUNT));
+}
 
 int CKeltoView::GetFirstVisibleLine() const {
     return static_cast<int>(SendScintilla(SCI_GETFIRSTVISIBLELINE));
@@ -217,16 +271,18 @@ int CKeltoView::LineLength(int line) const {
 
 int CKeltoView::LineFromChar(int character) const {
     const long position = character < 0 ? SendScintilla(SCI_GETCURRENTPOS) : positionOf(character);
-    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    return static_cast<int>(
+        SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
 }
 
 QString CKeltoView::GetLine(int line, int maxCharacters) const {
     if (line < 0 || line >= GetLineCount() || maxCharacters <= 0)
         return {};
     const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long next = line + 1 < GetLineCount()
-                          ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
-                          : SendScintilla(SCI_GETLENGTH);
+    const long next =
+        line + 1 < GetLineCount()
+            ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+            : SendScintilla(SCI_GETLENGTH);
     const QByteArray all = content();
     return decode(all.mid(start, next - start)).left(maxCharacters);
 }
@@ -246,8 +302,7 @@ void CKeltoView::SetSel(int start, int end) {
 QString CKeltoView::GetSelText() const {
     const long start = SendScintilla(SCI_GETSELECTIONSTART);
     const long end = SendScintilla(SCI_GETSELECTIONEND);
-    const auto* data = static_cast<const char*>(
-        SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return decode(QByteArray(data + start, end - start));
 }
 
@@ -271,7 +326,8 @@ void CKeltoView::SetSelectionColor(quint32 colorRef) {
     // Black is the text's own colour: it needs no indicator.
     if ((colorRef & 0xFFFFFF) == 0)
         return;
-    SendScintilla(SCI_SETINDICATORVALUE, static_cast<long>((colorRef & 0xFFFFFF) | SC_INDICVALUEBIT));
+    SendScintilla(SCI_SETINDICATORVALUE,
+                  static_cast<long>((colorRef & 0xFFFFFF) | SC_INDICVALUEBIT));
     SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
 }
 
@@ -280,19 +336,29 @@ quint32 CKeltoView::CharColor(int character) const {
     return static_cast<quint32>(value) & 0xFFFFFF;
 }
 
-void CKeltoView::LineScroll(int lines) { SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(lines)); }
+void CKeltoView::LineScroll(int lines) {
+    SendScintilla(SCI_LINESCROLL, 0UL, static_cast<long>(lines));
+}
 
-int CKeltoView::GetTextLength() const { return characterOf(SendScintilla(SCI_GETLENGTH)); }
+int CKeltoView::GetTextLength() const {
+    return characterOf(SendScintilla(SCI_GETLENGTH));
+}
 
-QString CKeltoView::GetText() const { return decode(content()); }
+QString CKeltoView::GetText() const {
+    return decode(content());
+}
 
 void CKeltoView::SetTabWidth(int characters) {
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(std::max(1, characters)));
 }
 
-int CKeltoView::TabWidth() const { return static_cast<int>(SendScintilla(SCI_GETTABWIDTH)); }
+int CKeltoView::TabWidth() const {
+    return static_cast<int>(SendScintilla(SCI_GETTABWIDTH));
+}
 
-bool CKeltoView::IsModified() const { return m_forcedModified || SendScintilla(SCI_GETMODIFY) != 0; }
+bool CKeltoView::IsModified() const {
+    return m_forcedModified || SendScintilla(SCI_GETMODIFY) != 0;
+}
 
 void CKeltoView::SetModified(bool modified) {
     const bool before = IsModified();
@@ -303,11 +369,14 @@ void CKeltoView::SetModified(bool modified) {
         emit modificationChanged(IsModified());
 }
 
-bool CKeltoView::IsReadOnly() const { return SendScintilla(SCI_GETREADONLY) != 0; }
+bool CKeltoView::IsReadOnly() const {
+    return SendScintilla(SCI_GETREADONLY) != 0;
+}
 
 void CKeltoView::setWordWrap(bool on) {
     m_wordWrap = on;
-    SendScintilla(SCI_SETWRAPMODE, on ? static_cast<long>(SC_WRAP_WORD) : static_cast<long>(SC_WRAP_NONE));
+    SendScintilla(SCI_SETWRAPMODE,
+                  on ? static_cast<long>(SC_WRAP_WORD) : static_cast<long>(SC_WRAP_NONE));
 }
 
 void CKeltoView::printTo(QPrinter* printer) {
@@ -382,13 +451,19 @@ void CKeltoView::paste() {
 }
 
 void CKeltoView::registerCommands() {
-    DocumentManager* documents = CKeltoApp::instance() ? &CKeltoApp::instance()->documents() : nullptr;
-    auto send = [this](unsigned int message) { return [this, message] { SendScintilla(message); }; };
+    DocumentManager* documents =
+        CKeltoApp::instance() ? &CKeltoApp::instance()->documents() : nullptr;
+    auto send = [this](unsigned int message) {
+        return [this, message] { SendScintilla(message); };
+    };
     auto hasSelection = [this] {
         return SendScintilla(SCI_GETSELECTIONSTART) != SendScintilla(SCI_GETSELECTIONEND);
     };
-    m_commands.on(Cmd::EditPaste, [this] { paste(); }, [this] { return canPaste(); })
-        .on(Cmd::WordWrap, [this] { setWordWrap(!m_wordWrap); }, {}, [this] { return m_wordWrap; })
+    m_commands
+        .on(
+            Cmd::EditPaste, [this] { paste(); }, [this] { return canPaste(); })
+        .on(
+            Cmd::WordWrap, [this] { setWordWrap(!m_wordWrap); }, {}, [this] { return m_wordWrap; })
         .on(Cmd::ScrollLineUp, [this] { LineScroll(-1); })
         .on(Cmd::ScrollLineDown, [this] { LineScroll(1); })
         .on(Cmd::EditUndo, send(SCI_UNDO), [this] { return SendScintilla(SCI_CANUNDO) != 0; })
@@ -405,8 +480,10 @@ void CKeltoView::registerCommands() {
             .on(Cmd::PrintDirect, [documents, this] { documents->printView(*this, false); })
             .on(Cmd::PrintPreview, [documents, this] { documents->previewView(*this); })
             .on(Cmd::EditFind, [documents, this] { documents->findReplace().showFind(*this); })
-            .on(Cmd::EditReplace, [documents, this] { documents->findReplace().showReplace(*this); })
-            .on(Cmd::EditRepeat, [documents, this] { documents->findReplace().findNext(*this); },
+            .on(Cmd::EditReplace,
+                [documents, this] { documents->findReplace().showReplace(*this); })
+            .on(
+                Cmd::EditRepeat, [documents, this] { documents->findReplace().findNext(*this); },
                 [documents] { return documents->findReplace().hasSearch(); });
     }
     ViewCommands::registerAll(*this, m_commands);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <Qsci/qsciscintillabase.h>
 #include <QByteArray>
-#include <QStringDecoder>
 #include <QMarginsF>
+#include <QMouseEvent>
 #include <QString>
+#include <QStringDecoder>
+#include <Qsci/qsciscintillabase.h>
 
 #include "mainframe/CommandMap.h"
 
@@ -97,7 +98,7 @@ private:
 
     CKeltoDoc* m_document;
     CommandMap m_commands;
-    bool m_utf8 = false;
+    bool m_utf8 = true;
     bool m_wordWrap = false;
     bool m_forcedModified = false;
     QMarginsF m_printMargins;

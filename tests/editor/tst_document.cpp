@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -113,6 +114,23 @@ private slots:
         QVERIFY(run(Cmd::FileSave));
         QCOMPARE(readAll(file), saved);
         QVERIFY(!document->IsModified());
+    }
+
+    void typedTextOfANewDocumentIsSavedAsUtf8() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        CKeltoView* view = documents().activeView();
+        app().mainFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app().mainFrame()));
+        view->setFocus();
+        for (const QChar character : QString::fromUtf8("db '\u00E9\u20AC'")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(view, &press);
+        }
+        dialogs.choosePaths({path("typed.asm")});
+        QVERIFY(run(Cmd::FileSaveAs));
+        QCOMPARE(readAll(path("typed.asm")), QByteArray("db '\xC3\xA9\xE2\x82\xAC'\r\n"));
     }
 
     void finalBreakNeitherMovesTheSelectionNorEntersUndo() {
