@@ -1,9 +1,19 @@
 #include "mainframe/FrameCommands.h"
 
+#include "app/AboutDialog.h"
 #include "app/CKeltoApp.h"
+#include "internet/HelpWindow.h"
+#include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
 
 void FrameCommands::registerInternetAppCommands(CKeltoApp& app, CommandMap& map) {
     (void)app;
-    (void)map;
+    // The manual stands in for the platform's help file: Help Topics opens its contents, F1
+    // the topic of the window in use, and Shift+F1 (help on what is clicked) the same topic,
+    // since the program's controls carry no help of their own.
+    map.on(Cmd::About, [] { CAboutDlg::showAbout(); })
+        .on(Cmd::HelpTopics, [] { HelpWindow::showTopic(HelpWindow::kContents); })
+        .on(Cmd::HelpFinder, [] { HelpWindow::showTopic(HelpWindow::kContents); })
+        .on(Cmd::Help, [] { HelpWindow::showTopic(HelpWindow::topicForFocus()); })
+        .on(Cmd::ContextHelp, [] { HelpWindow::showTopic(HelpWindow::topicForFocus()); });
 }

@@ -1,9 +1,18 @@
 #include "editor/ViewCommands.h"
 
 #include "editor/CKeltoView.h"
+#include "internet/CTipDlg.h"
+#include "internet/CVersionCheckDlg.h"
+#include "internet/WebLinks.h"
+#include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
 
 void ViewCommands::registerInternetCommands(CKeltoView& view, CommandMap& map) {
     (void)view;
-    (void)map;
+    map.on(Cmd::KeltoNews, [] { WebLinks::open(WebLinks::productPage()); })
+        .on(Cmd::DownloadKelto, [] { WebLinks::open(WebLinks::productPage()); })
+        .on(Cmd::VandrellSoftware, [] { WebLinks::open(WebLinks::homePage()); })
+        .on(Cmd::Newsletter, [] { WebLinks::open(WebLinks::newsletterTarget()); })
+        .on(Cmd::CheckVersion, [] { VersionCheck::run(); })
+        .on(Cmd::TipOfTheDay, [] { CTipDlg::showTips(); });
 }

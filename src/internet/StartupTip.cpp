@@ -1,3 +1,7 @@
 #include "app/StartupHooks.h"
 
-void StartupHooks::ShowStartupTip() {}
+#include "internet/CTipDlg.h"
+
+void StartupHooks::ShowStartupTip() {
+    CTipDlg::showTips();
+}

@@ -1,0 +1,125 @@
+#include "internet/VersionFetch.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+std::chrono::milliseconds fetchTimeout = VersionFetch::kDefaultTimeout;
+
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
+VersionFetch::VersionFetch(QObject* parent) : QObject(parent) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        fail(QString("The versions file did not arrive within %1 seconds.")
+                 .arg(fetchTimeout.count() / 1000.0));
+    });
+}
+
+VersionFetch::~VersionFetch() {
+    dropReply();
+}
+
+std::chrono::milliseconds VersionFetch::timeout() {
+    return fetchTimeout;
+}
+
+void VersionFetch::setTimeout(std::chrono::milliseconds timeout) {
+    fetchTimeout = timeout;
+}
+
+void VersionFetch::start(const QUrl& url) {
+    abort();
+    m_redirects = 0;
+    m_timer.start(fetchTimeout);
+    if (!isWebAddress(url)) {
+        fail(QString("Only http and https addresses are read: \"%1\".").arg(url.toString()));
+        return;
+    }
+    request(url);
+}
+
+void VersionFetch::abort() {
+    m_timer.stop();
+    dropReply();
+}
+
+void VersionFetch::request(const QUrl& url) {
+    m_file.clear();
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    m_reply = m_network.get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &VersionFetch::readAvailable);
+    connect(m_reply, &QNetworkReply::finished, this, &VersionFetch::replyFinished);
+}
+
+void VersionFetch::readAvailable() {
+    if (!m_reply)
+        return;
+    if (m_file.size() + m_reply->bytesAvailable() > kMaxBytes) {
+        fail(QString("The versions file is larger than %1 KB.").arg(kMaxBytes / 1024));
+        return;
+    }
+    m_file += m_reply->readAll();
+}
+
+void VersionFetch::replyFinished() {
+    if (!m_reply)
+        return;
+    readAvailable();
+    if (!m_reply)
+        return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        fail(m_reply->errorString());
+        return;
+    }
+    if (isRedirect(status.toInt())) {
+        const QUrl target =
+            m_reply->url().resolved(m_reply->header(QNetworkRequest::LocationHeader).toUrl());
+        if (!isWebAddress(target)) {
+            fail(
+                QString("A redirect to \"%1\" was refused: only http and https addresses are read.")
+                    .arg(target.toString()));
+            return;
+        }
+        if (++m_redirects > kMaxRedirects) {
+            fail(QString("More than %1 redirects.").arg(kMaxRedirects));
+            return;
+        }
+        dropReply();
+        request(target);
+        return;
+    }
+    const QByteArray file = m_file;
+    abort();
+    emit finished(file);
+}
+
+void VersionFetch::fail(const QString& errorText) {
+    abort();
+    emit failed(errorText);
+}
+
+void VersionFetch::dropReply() {
+    if (!m_reply)
+        return;
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}
