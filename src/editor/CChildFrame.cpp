@@ -1,6 +1,8 @@
 #include "editor/CChildFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 
 #include "editor/CKeltoView.h"
 
@@ -9,6 +11,11 @@ CChildFrame::CChildFrame(CKeltoDoc* document, CKeltoView* view)
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
     setFocusProxy(view);
+    // The window menu's own keys (Ctrl+W for Close among them) would make the accelerator
+    // tables' keys ambiguous, so that neither acts.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcut({});
 }
 
 void CChildFrame::ActivateFrame() {
