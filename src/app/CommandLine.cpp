@@ -52,7 +52,11 @@ void addToolkitOptions(QCommandLineParser& parser) {
 
 QString helpText(const QCommandLineParser& parser) {
     // Without an application object the parser cannot know the program's name.
-    return parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("vkelto"));
+    QString text =
+        parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("vkelto"));
+    if (!text.endsWith('\n'))
+        text += '\n';
+    return text;
 }
 
 } // namespace
@@ -62,15 +66,23 @@ CommandLineParser::Result CommandLineParser::parse(const QStringList& arguments)
     // "-style fusion" as the toolkit spells its options, and "-open" as well as "--open".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription("VKELTO, a development environment for the KELTO assembler.");
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // Not the parser's own help and version options: its --help-all would list options of the
+    // toolkit, and its version answer needs an application object.
+    const QCommandLineOption help(QStringList{"h", "help"}, "Show this help.");
+    parser.addOption(help);
+    const QCommandLineOption version(QStringList{"v", "version"}, "Show the version.");
+    parser.addOption(version);
     const QCommandLineOption open(
         kOpen, "Open the FILEs given on the command line, in the running copy when there is one.");
     const QCommandLineOption openWorkspace(
         kOpenWorkspace, "Open the workspace FILE and the files it lists.", "FILE");
     parser.addOption(open);
     parser.addOption(openWorkspace);
-    parser.addPositionalArgument("FILE", "Source files to open.", "[FILE...]");
+    parser.addPositionalArgument(
+        "FILE",
+        "Source files to open. Without --open they are opened only when \"Start with empty "
+        "template?\" is ticked in Editor Properties.",
+        "[FILE...]");
     addToolkitOptions(parser);
 
     Result result;
