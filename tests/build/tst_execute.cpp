@@ -1,0 +1,181 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+
+#include "BuildTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+#include "app/CKeltoApp.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+
+using namespace BuildTestSupport;
+
+// Execute runs the program of the last clean build, directly or through the "Run with:"
+// program, in the program's folder; Dump starts the dump tool when it is there.
+class TestExecute : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousFolder;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static AppState& state() { return app().state(); }
+
+    // A copy of the recording program at the given place in the temporary folder.
+    QString placeProgram(const QString& name) const {
+        QDir(m_dir->path()).mkpath(QFileInfo(path(name)).path());
+        QFile::copy(TestSupport::helperPath("helper_program"), path(name));
+        return path(name);
+    }
+
+    static void setProgram(const QString& program) {
+        WorkspaceRecord::setText(state().workspace.files[0], program.toLocal8Bit());
+        state().workspace.built = 1;
+    }
+
+    static bool execute() {
+        app().documents().OnFileNew();
+        return app().router().execute(Cmd::Execute);
+    }
+
+    QStringList record() const { return recorded(path("record")); }
+
+private slots:
+    void init() {
+        TestSupport::clearProfile();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_previousFolder = QDir::currentPath();
+        qputenv("HELPER_PROGRAM_RECORD", path("record").toLocal8Bit());
+        qunsetenv("HELPER_PROGRAM_EXIT");
+    }
+
+    void cleanup() {
+        QDir::setCurrent(m_previousFolder);
+        qunsetenv("HELPER_PROGRAM_RECORD");
+        qunsetenv("HELPER_PROGRAM_EXIT");
+    }
+
+    void nothingRunsUntilABuildSucceeded() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        WorkspaceRecord::setText(state().workspace.files[0], placeProgram("p/prog").toLocal8Bit());
+        state().workspace.built = 0;
+        QVERIFY(!execute());
+        QVERIFY(!QFile::exists(path("record")));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void theProgramRunsInItsFolderAndItsStatusIsShown_data() {
+        QTest::addColumn<QByteArray>("exitCode");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << QByteArray("0") << "Return value 0x0";
+        QTest::newRow("non-zero") << QByteArray("42") << "Return value 0x2a";
+    }
+
+    void theProgramRunsInItsFolderAndItsStatusIsShown() {
+        QFETCH(QByteArray, exitCode);
+        QFETCH(QString, shown);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        qputenv("HELPER_PROGRAM_EXIT", exitCode);
+        setProgram(placeProgram("p/prog"));
+        const QString before = QDir::currentPath();
+        QVERIFY(execute());
+        QCOMPARE(record(), (QStringList{path("p"), ""}));
+        QCOMPARE(dialogs.messageTexts(), QStringList{shown});
+        QCOMPARE(QDir::currentPath(), before);
+    }
+
+    void aNameWithoutFolderRunsInTheCurrentFolder() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        placeProgram("prog");
+        QDir::setCurrent(m_dir->path());
+        setProgram("prog");
+        execute();
+        QCOMPARE(record(), (QStringList{m_dir->path(), ""}));
+        QCOMPARE(QDir::currentPath(), m_dir->path());
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
+    }
+
+    void aProgramThatCannotStartShowsTheErrorNumber_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("error");
+        QTest::newRow("empty") << "" << ENOENT;
+        QTest::newRow("missing") << "p/missing.com" << ENOENT;
+        QTest::newRow("not executable") << "p/hello.com" << EACCES;
+    }
+
+    void aProgramThatCannotStartShowsTheErrorNumber() {
+        QFETCH(QString, program);
+        QFETCH(int, error);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QDir(m_dir->path()).mkpath("p");
+        writeFile(path("p/hello.com"), "\x90");
+        setProgram(program.isEmpty() ? program : path(program));
+        execute();
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList{QString("Error trying to execute... %1").arg(error)});
+        // The next start that works reports its status alone.
+        setProgram(placeProgram("p/prog"));
+        execute();
+        QCOMPARE(dialogs.lastMessage().text, QString("Return value 0x0"));
+    }
+
+    void theRunWithProgramGetsTheProgramAsItsLastArgument_data() {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("program alone") << "" << QStringList{};
+        QTest::newRow("with options") << " -exit  --fast" << QStringList{"-exit", "--fast"};
+        QTest::newRow("quoted words") << " -c \"two words\" \"and three more\""
+                                      << QStringList{"-c", "two words", "and three more"};
+        QTest::newRow("no shell") << " ;touch $HOME|x" << QStringList{";touch", "$HOME|x"};
+    }
+
+    void theRunWithProgramGetsTheProgramAsItsLastArgument() {
+        QFETCH(QString, words);
+        QFETCH(QStringList, arguments);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        ProfileKeys::runner.write('"' + placeProgram("dos box/runner") + '"' + words);
+        QDir(m_dir->path()).mkpath("p");
+        writeFile(path("p/HELLO.com"), "\x90");
+        setProgram(path("p/HELLO.com"));
+        execute();
+        QCOMPARE(record(), QStringList{path("p")} + arguments + QStringList{path("p/HELLO.com")});
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
+    }
+
+    void aRunWithProgramThatDoesNotExistShowsTheErrorNumber() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        ProfileKeys::runner.write("no-such-runner-program -exit");
+        setProgram(placeProgram("p/prog"));
+        execute();
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList{QString("Error trying to execute... %1").arg(ENOENT)});
+        QVERIFY(!QFile::exists(path("record")));
+    }
+
+    void dumpStartsTheToolWhenItIsThere() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QDir::setCurrent(m_dir->path());
+        app().documents().OnFileNew();
+        QVERIFY(app().router().execute(Cmd::Dump));
+        QVERIFY(!QFile::exists(path("record")));
+        placeProgram("tools/dump");
+        QVERIFY(app().router().execute(Cmd::Dump));
+        QTRY_VERIFY(record().size() == 1);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+};
+
+VKELTO_TEST_MAIN(TestExecute)
+#include "tst_execute.moc"
