@@ -70,8 +70,10 @@ void writeNewFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 QString ProjectWizard::ProjectNames::workspaceName() const {
+    // A name too short to lose four characters gets ".klw" added: used unchanged it would
+    // be the main source itself, which Save Workspace would then overwrite.
     if (source.size() < 4)
-        return source;
+        return source + ".klw";
     return source.left(source.size() - 4) + ".klw";
 }
 

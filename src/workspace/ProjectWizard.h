@@ -20,7 +20,7 @@ struct ProjectNames {
     ProjectOptions::Kind kind = ProjectOptions::Kind::Com;
 
     // The workspace file's bare name: the source name with its last four characters
-    // replaced by ".klw" (a name shorter than that is used unchanged).
+    // replaced by ".klw" (a name shorter than that gets ".klw" added).
     QString workspaceName() const;
 };
 

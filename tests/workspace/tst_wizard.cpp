@@ -1,0 +1,442 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+#include "WorkspaceTestSupport.h"
+#include "app/AppState.h"
+#include "app/ProfileKeys.h"
+#include "editor/CKeltoView.h"
+#include "mainframe/CommandIds.h"
+#include "workspace/NewProjectDialog.h"
+#include "workspace/ProjectSource.h"
+#include "workspace/ProjectWizard.h"
+#include "workspace/WorkspaceFile.h"
+
+using namespace WorkspaceTest;
+
+Q_DECLARE_METATYPE(ProjectOptions)
+
+namespace {
+
+const QString kHeader1 = "; This source file was created using KELTO's Wizard software";
+const QString kHeader2 = "; Vandrell Software";
+const QString kHeader3 = "; ";
+
+QStringList linesOf(const QByteArray& text) {
+    QStringList lines = QString::fromLocal8Bit(text).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+// New Workspace: the main source made from the kind and the options, the names the wizard
+// derives, and the whole project it leaves on disk, in the record and in windows.
+class TestWizard : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_elsewhere;
+    QString m_startFolder;
+    // Where the wizard finds "includes": the templates placed beside the built program.
+    QString m_installFolder;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    QString location() const { return m_dir->path() + "/"; }
+    static QString templates() { return QDir(VKELTO_BUILD_DIR).filePath("includes"); }
+
+    // Answers the "New .COM project" dialog with the given choices and presses Create.
+    static void fillOptions(ScriptedDialogs& dialogs, const ProjectOptions& options,
+                            const QString& stackText = {}) {
+        dialogs.handleDialog([=](QDialog& dialog) {
+            dialog.findChild<QCheckBox*>("1012")->setChecked(options.startDirective);
+            dialog.findChild<QCheckBox*>("1013")->setChecked(options.stack);
+            dialog.findChild<QLineEdit*>("1014")->setText(
+                stackText.isNull() ? QString::number(options.stackSize) : stackText);
+            dialog.findChild<QCheckBox*>("1015")->setChecked(options.lowestCpu);
+            dialog.findChild<QComboBox*>("1016")->setCurrentText(options.cpu);
+            dialog.findChild<QCheckBox*>("1017")->setChecked(options.standardInclude);
+            dialog.findChild<QCheckBox*>("1018")->setChecked(options.extendedInclude);
+            dialog.findChild<QCheckBox*>("1019")->setChecked(options.readme);
+            dialog.findChild<QPushButton*>("1")->click();
+            return dialog.result();
+        });
+    }
+
+    static ProjectOptions allIncludes() {
+        ProjectOptions options;
+        options.standardInclude = true;
+        options.extendedInclude = true;
+        options.readme = true;
+        return options;
+    }
+
+    void newProject(ScriptedDialogs& dialogs, int kind, const QString& name,
+                    const ProjectOptions& options, const QString& target = {}) {
+        // Set once the program runs: start-up checks the install folder against itself.
+        ProfileKeys::fullpath.write(QDir::toNativeSeparators(m_installFolder));
+        fillCreateNew(dialogs, kind, name, location(), target);
+        fillOptions(dialogs, options);
+        QVERIFY(run(Cmd::NewWorkspace));
+    }
+
+private slots:
+    void init() {
+        TestSupport::clearProfile();
+        m_installFolder = VKELTO_BUILD_DIR;
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_elsewhere = std::make_unique<QTemporaryDir>();
+        m_startFolder = QDir::currentPath();
+        QDir::setCurrent(m_elsewhere->path());
+    }
+
+    void cleanup() { QDir::setCurrent(m_startFolder); }
+
+    void mainSourceLineByLine_data() {
+        QTest::addColumn<ProjectOptions>("options");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList tail = {"", "; Place your code here", "", "                .exit",
+                                  ".end"};
+        ProjectOptions off;
+        QTest::newRow("com, all options off")
+            << off
+            << (QStringList{kHeader1, kHeader2, kHeader3,
+                            ".model tiny               ; create a .com file", "", "", ".code",
+                            "            org  100h", ""} +
+                tail);
+        ProjectOptions all = allIncludes();
+        all.startDirective = true;
+        all.stack = true;
+        all.stackSize = 64;
+        all.lowestCpu = true;
+        QTest::newRow("com, everything ticked")
+            << all
+            << (QStringList{kHeader1, kHeader2, kHeader3,
+                            ".model tiny               ; create a .com file", ".stack 64", ".x86",
+                            "", "include keltoc.inc        ; include standard includes",
+                            "include keltoe.inc        ; include extended includes", "", ".code",
+                            "            org  100h", "", "            .start"} +
+                tail);
+        ProjectOptions exe = all;
+        exe.kind = ProjectOptions::Kind::Exe;
+        exe.stackSize = 65534;
+        exe.cpu = ".386P";
+        exe.standardInclude = false;
+        QTest::newRow("exe never has .start")
+            << exe
+            << (QStringList{kHeader1, kHeader2, kHeader3,
+                            ".model small              ; create an .obj file", ".stack 65534",
+                            ".386P", "", "include keltoe.inc        ; include extended includes",
+                            "", ".code", "            org   00h", ""} +
+                tail);
+        ProjectOptions typedCpu;
+        typedCpu.lowestCpu = true;
+        typedCpu.cpu = "my cpu";
+        typedCpu.stackSize = 300; // not written while the stack box is clear
+        QTest::newRow("typed cpu text")
+            << typedCpu
+            << (QStringList{kHeader1, kHeader2, kHeader3,
+                            ".model tiny               ; create a .com file", "my cpu", "", "",
+                            ".code", "            org  100h", ""} +
+                tail);
+    }
+
+    void mainSourceLineByLine() {
+        QFETCH(ProjectOptions, options);
+        QFETCH(QStringList, lines);
+        const QByteArray text = ProjectSource::mainSource(options);
+        QCOMPARE(linesOf(text), lines);
+        QVERIFY(text.endsWith(".end\r\n"));
+        QCOMPARE(text.count("\r\n"), qsizetype(lines.size()));
+        QCOMPARE(text.count('\n'), qsizetype(lines.size()));
+    }
+
+    void completedNames_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("wantSource");
+        QTest::addColumn<QString>("wantTarget");
+        QTest::addColumn<QString>("wantWorkspace");
+        QTest::newRow("hello") << 0 << "hello"
+                               << ""
+                               << "hello.asm"
+                               << "hello.COM"
+                               << "hello.klw";
+        QTest::newRow("exe named out") << 1 << "main"
+                                       << "out"
+                                       << "main.asm"
+                                       << "out.OBJ"
+                                       << "main.klw";
+        QTest::newRow("own extension") << 0 << "boot.s"
+                                       << ""
+                                       << "boot.s"
+                                       << "boot.COM"
+                                       << "bo.klw";
+        QTest::newRow("last dot only") << 0 << "a.b.asm"
+                                       << ""
+                                       << "a.b.asm"
+                                       << "a.b.COM"
+                                       << "a.b.klw";
+        QTest::newRow("too short to cut") << 0 << "x.y"
+                                          << ""
+                                          << "x.y"
+                                          << "x.COM"
+                                          << "x.y.klw";
+    }
+
+    void completedNames() {
+        QFETCH(int, kind);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        const ProjectWizard::ProjectNames names =
+            ProjectWizard::completeNames(kind, "/proj", source, target);
+        QCOMPARE(names.location, QString("/proj") + QDir::separator());
+        QTEST(names.source, "wantSource");
+        QTEST(names.target, "wantTarget");
+        QTEST(names.workspaceName(), "wantWorkspace");
+    }
+
+    void comProjectHello() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, 0, "hello", {});
+        QCOMPARE(dialogs.dialogsShown, QStringList({"136", "137"}));
+        const WorkspaceRecord& record = state().workspace;
+        QCOMPARE(record.marker, WorkspaceRecord::kOpenMarker);
+        QCOMPARE(WorkspaceRecord::text(record.source), path("hello.asm").toLocal8Bit());
+        QCOMPARE(WorkspaceRecord::text(record.target), path("hello.COM").toLocal8Bit());
+        QCOMPARE(WorkspaceRecord::text(record.name), QByteArray("hello.klw"));
+        QCOMPARE(record.built, std::uint8_t(0));
+        QCOMPARE(entries(), QStringList{path("hello.asm")});
+        QCOMPARE(ProfileKeys::lastws.read(), path("hello.klw"));
+        QCOMPARE(readAll(path("hello.klw")), record.bytes());
+        QCOMPARE(readAll(path("hello.asm")), ProjectSource::mainSource({}));
+        QCOMPARE(openPaths(), QStringList{path("hello.asm")});
+        QCOMPARE(activePath(), path("hello.asm"));
+        QVERIFY(!state().workspaceModified);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    void exeProjectNamedOut() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        ProjectOptions options;
+        options.startDirective = true;
+        newProject(dialogs, 1, "prog", options, "out");
+        QCOMPARE(WorkspaceRecord::text(state().workspace.target), path("out.OBJ").toLocal8Bit());
+        const QStringList lines = linesOf(readAll(path("prog.asm")));
+        QVERIFY(lines.contains(".model small              ; create an .obj file"));
+        QVERIFY(lines.contains("            org   00h"));
+        QVERIFY(!lines.contains("            .start"));
+    }
+
+    void templatesAreCopiedOpenedAndListed() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QDir(m_dir->path()).mkdir("inc");
+        const QString includes = location() + "inc/";
+        ProfileKeys::incpath.write(includes);
+        writeAll(includes + "keltoc.inc", "old contents\r\n");
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, 0, "hello", allIncludes());
+        const QStringList copies = {includes + "keltoe.inc", includes + "keltoc.inc",
+                                    includes + "readme.txt"};
+        QCOMPARE(entries(), QStringList{path("hello.asm")} + copies);
+        for (const QString& copy : copies) {
+            const QByteArray original =
+                readAll(QDir(templates()).filePath(QFileInfo(copy).fileName()));
+            QVERIFY(!original.isEmpty());
+            QCOMPARE(readAll(copy), original);
+            QVERIFY(openPaths().contains(copy));
+        }
+        QCOMPARE(activePath(), path("hello.asm"));
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    void templatesAreCrLfText() {
+        for (const char* name : {"keltoc.inc", "keltoe.inc", "readme.txt"}) {
+            const QByteArray text = readAll(QDir(templates()).filePath(name));
+            QVERIFY2(!text.isEmpty(), name);
+            QCOMPARE(text.count('\n'), text.count("\r\n"));
+            QVERIFY(text.endsWith("\r\n"));
+        }
+    }
+
+    void missingTemplatesAreStillListed() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        m_installFolder = m_elsewhere->path();
+        ProfileKeys::incpath.write(location());
+        QVERIFY(run(Cmd::FileNew));
+        ProjectOptions options;
+        options.readme = true;
+        newProject(dialogs, 0, "hello", options);
+        QCOMPARE(entries(), QStringList({path("hello.asm"), path("readme.txt")}));
+        QVERIFY(dialogs.messageTexts().join("\n").contains("readme.txt"));
+        QCOMPARE(activePath(), path("hello.asm"));
+    }
+
+    void stackSizeOutOfRangeIsRefusedEvenWhenUnticked() {
+        ScriptedDialogs dialogs;
+        NewProjectDialog dialog;
+        dialog.findChild<QCheckBox*>("1013")->setChecked(false);
+        QVERIFY(dialog.findChild<QLineEdit*>("1014")->isReadOnly());
+        dialog.findChild<QLineEdit*>("1014")->setText("20");
+        dialog.findChild<QPushButton*>("1")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialogs.lastMessage().text,
+                 QString("Please enter an integer between 64 and 65534."));
+        dialog.findChild<QLineEdit*>("1014")->setText("65535");
+        dialog.findChild<QPushButton*>("1")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        dialog.findChild<QLineEdit*>("1014")->setText("65534");
+        dialog.findChild<QPushButton*>("1")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialogs.messages.size(), 2);
+    }
+
+    void stackFieldIsReadOnlyUnlessTicked() {
+        NewProjectDialog dialog;
+        auto* box = dialog.findChild<QCheckBox*>("1013");
+        auto* field = dialog.findChild<QLineEdit*>("1014");
+        QVERIFY(field->isReadOnly());
+        box->click();
+        QVERIFY(!field->isReadOnly());
+        box->click();
+        QVERIFY(field->isReadOnly());
+    }
+
+    void optionsAreRememberedForTheNextProject() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        ProjectOptions options;
+        options.stack = true;
+        options.stackSize = 512;
+        options.lowestCpu = true;
+        options.cpu = ".286";
+        options.readme = true;
+        newProject(dialogs, 0, "first", options);
+        QCOMPARE(ProfileKeys::stacksize.read(), 512);
+        QCOMPARE(ProfileKeys::cpulist.read(), QString(".286"));
+        QVERIFY(ProfileKeys::stack.isSet() && ProfileKeys::cpu.isSet() &&
+                ProfileKeys::readme.isSet());
+        QVERIFY(!ProfileKeys::start.isSet() && !ProfileKeys::stdinc.isSet() &&
+                !ProfileKeys::extinc.isSet());
+        NewProjectDialog next;
+        next.loadSettings();
+        const ProjectOptions shown = next.options();
+        QCOMPARE(shown.stackSize, 512);
+        QCOMPARE(shown.cpu, QString(".286"));
+        QVERIFY(shown.stack && shown.lowestCpu && shown.readme && !shown.standardInclude);
+    }
+
+    void cancelledOptionsLeaveTheDocumentsClosed() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        fillCreateNew(dialogs, 0, "hello", location());
+        cancelDialog(dialogs);
+        QVERIFY(run(Cmd::NewWorkspace));
+        QVERIFY(documents().documents().isEmpty());
+        QVERIFY(!state().workspace.isOpen());
+        QVERIFY(!QFileInfo::exists(path("hello.asm")));
+        QVERIFY(QDir(m_dir->path()).isEmpty());
+    }
+
+    void cancelAtSavingStopsBeforeAnythingIsWritten() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        documents().activeView()->ReplaceSel("unsaved work");
+        fillCreateNew(dialogs, 0, "hello", location());
+        dialogs.answer(UserDialogs::Answer::Cancel);
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(dialogs.dialogsShown, QStringList{"136"});
+        QCOMPARE(documents().documents().size(), 1);
+        QVERIFY(documents().activeDocument()->IsModified());
+        QVERIFY(!state().workspace.isOpen());
+        QVERIFY(QDir(m_dir->path()).isEmpty());
+        QCOMPARE(ProfileKeys::lastws.read(), QString());
+    }
+
+    void existingFilesAreNotOverwritten() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        writeAll(path("hello.asm"), "mine\r\n");
+        writeAll(path("hello.klw"), "old workspace");
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, 0, "hello", {});
+        QCOMPARE(readAll(path("hello.asm")), QByteArray("mine\r\n"));
+        QCOMPARE(readAll(path("hello.klw")), QByteArray("old workspace"));
+        // The workspace still belongs there: saving writes it to that file.
+        QVERIFY(run(Cmd::SaveWorkspace));
+        QCOMPARE(readAll(path("hello.klw")), state().workspace.bytes());
+        QVERIFY(!QFileInfo::exists(QDir(m_elsewhere->path()).filePath("hello.klw")));
+    }
+
+    void aNameThatDoesNotFitIsRefusedFirst() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        fillCreateNew(dialogs, 0, QString(130, 'n'), location());
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(dialogs.dialogsShown, QStringList{"136"});
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(!state().workspace.isOpen());
+        QCOMPARE(documents().documents().size(), 1);
+        QVERIFY(QDir(m_dir->path()).isEmpty());
+    }
+
+    void projectRightAfterClosingAnotherListsOnlyItsOwnFiles() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, 0, "first", allIncludes());
+        QCOMPARE(entries().size(), 4);
+        dialogs.answer(UserDialogs::Answer::Yes);
+        QVERIFY(run(Cmd::CloseWorkspace));
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, 0, "second", {});
+        QCOMPARE(entries(), QStringList{path("second.asm")});
+        QCOMPARE(openPaths(), QStringList{path("second.asm")});
+    }
+
+    void workspaceReopensInANewRunByteForByte() {
+        QByteArray written;
+        QStringList files;
+        {
+            TestSupport::StartedApp started;
+            ScriptedDialogs dialogs;
+            ProfileKeys::incpath.write(location());
+            QVERIFY(run(Cmd::FileNew));
+            newProject(dialogs, 0, "hello", allIncludes());
+            files = entries();
+            QVERIFY(run(Cmd::SaveWorkspace));
+            written = readAll(path("hello.klw"));
+            QCOMPARE(written, state().workspace.bytes());
+            dialogs.answer(UserDialogs::Answer::Yes);
+            QVERIFY(run(Cmd::CloseWorkspace));
+            QVERIFY(documents().documents().isEmpty());
+        }
+        QCOMPARE(readAll(path("hello.klw")), written);
+        TestSupport::recordInstallFolder();
+        ProfileKeys::lastws.write(path("hello.klw"));
+        ProfileKeys::loadws.write(1);
+        TestSupport::StartedApp started;
+        QVERIFY(started.started());
+        QCOMPARE(state().workspace.bytes(), written);
+        QCOMPARE(activePath(), files.first());
+        for (const QString& file : files)
+            QVERIFY(openPaths().contains(file));
+    }
+};
+
+VKELTO_TEST_MAIN(TestWizard)
+#include "tst_wizard.moc"
