@@ -1,18 +1,34 @@
 #include "app/ErrorReport.h"
 
 #include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <typeinfo>
 
 #include "app/AppState.h"
 #include "app/InternalError.h"
 #include "app/UserDialogs.h"
 
+namespace {
+
+// "std::runtime_error" rather than the compiler's "St13runtime_error".
+QString demangled(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+    return QString::fromLatin1(status == 0 && readable ? readable.get() : name);
+}
+
+} // namespace
+
 void RaiseInternalError(AppState& state, int code) {
     state.internalErrorCode = code;
     throw CUserException();
 }
 
-void RaiseInternalError() { throw CUserException(); }
+void RaiseInternalError() {
+    throw CUserException();
+}
 
 QString ErrorReport::typeName(std::exception_ptr exception) {
     try {
@@ -20,7 +36,7 @@ QString ErrorReport::typeName(std::exception_ptr exception) {
     } catch (const CUserException&) {
         return "CUserException";
     } catch (const std::exception& e) {
-        return QString::fromLatin1(typeid(e).name());
+        return demangled(typeid(e).name());
     } catch (...) {
         return "unknown";
     }
@@ -30,12 +46,15 @@ QString ErrorReport::text(std::exception_ptr exception, const Context& context) 
     QString text = "An unhandled/internal error occurred in your program.\n\n";
     text += QString("type\t%1\n").arg(typeName(exception));
     auto hex = [](quint64 value, int width) {
-        return QString("0x%1").arg(value, width, 16, QLatin1Char('0')).toUpper().replace("0X", "0x");
+        return QString("0x%1")
+            .arg(value, width, 16, QLatin1Char('0'))
+            .toUpper()
+            .replace("0X", "0x");
     };
-    text += QString("HWND\t%1\nmsg\t%2\nwParam\t%3\nlParam\t%4\nInternal\t%5")
-                .arg(hex(context.window, 4), hex(context.message, 4), hex(context.wParam, 8),
-                     hex(context.lParam, 8),
-                     hex(static_cast<quint32>(m_state.internalErrorCode), 8));
+    text +=
+        QString("HWND\t%1\nmsg\t%2\nwParam\t%3\nlParam\t%4\nInternal\t%5")
+            .arg(hex(context.window, 4), hex(context.message, 4), hex(context.wParam, 8),
+                 hex(context.lParam, 8), hex(static_cast<quint32>(m_state.internalErrorCode), 8));
     text += "\nVersion\t00.15.00";
     text += "\n\nPlease send the above information to the author.";
     text += "\n         See the documentation on how to contact the author.";
@@ -47,9 +66,9 @@ QString ErrorReport::text(std::exception_ptr exception, const Context& context) 
 }
 
 void ErrorReport::report(std::exception_ptr exception, const Context& context) {
-    const UserDialogs::Answer answer = UserDialogs::message(
-        text(exception, context), UserDialogs::Icon::Critical,
-        UserDialogs::Buttons::AbortRetryIgnore, "Error!");
+    const UserDialogs::Answer answer =
+        UserDialogs::message(text(exception, context), UserDialogs::Icon::Critical,
+                             UserDialogs::Buttons::AbortRetryIgnore, "Error!");
     if (m_saveModified)
         m_saveModified();
     switch (answer) {
@@ -71,6 +90,8 @@ void ErrorReport::report(std::exception_ptr exception, const Context& context) {
             UserDialogs::message("An unknown error occurred.", UserDialogs::Icon::Critical);
         }
         break;
-    default: m_state.internalErrorCode = -1; break;
+    default:
+        m_state.internalErrorCode = -1;
+        break;
     }
 }
