@@ -17,3 +17,4 @@ if [ "${VKELTO_SKIP_SANITIZERS:-0}" != 1 ]; then
      ctest --output-on-failure -j "$jobs")
 fi
 bash scripts/fuzz.sh
+bash scripts/package-check.sh build
