@@ -11,27 +11,13 @@
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
 #include "app/UserDialogs.h"
+#include "build/DialogControls.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 
-namespace {
-
-QLineEdit* figureBox(QWidget* parent, const char* name, const QString& text) {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(name);
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
-
-} // namespace
+using DialogControls::button;
+using DialogControls::readOnlyBox;
 
 CBuildWindow::CBuildWindow(const AppState& state, QWidget* parent)
     : QDialog(parent), m_messages(BuildMessages::read(state.buildOutput.text)),
@@ -48,15 +34,15 @@ CBuildWindow::CBuildWindow(const AppState& state, QWidget* parent)
 
     auto* figures = new QFormLayout;
     figures->addRow("Return Code:",
-                    figureBox(this, "1041",
-                              QString::asprintf(
-                                  "%.2Xh", static_cast<unsigned>(state.buildOutput.lastExitCode))));
+                    readOnlyBox(this, "1041",
+                                QString::asprintf("%.2Xh", static_cast<unsigned>(
+                                                               state.buildOutput.lastExitCode))));
     figures->addRow("Symbol space Free:",
-                    figureBox(this, "1040", QString::number(m_messages.symbolSpaceFree)));
+                    readOnlyBox(this, "1040", QString::number(m_messages.symbolSpaceFree)));
     figures->addRow("Total Errors:",
-                    figureBox(this, "1038", QString::number(m_messages.totalErrors)));
+                    readOnlyBox(this, "1038", QString::number(m_messages.totalErrors)));
     figures->addRow("Total Diagnostics:",
-                    figureBox(this, "1039", QString::number(m_messages.totalDiagnostics)));
+                    readOnlyBox(this, "1039", QString::number(m_messages.totalDiagnostics)));
 
     QPushButton* close = button(this, "2", "Close");
     m_goToButton->setDefault(true);

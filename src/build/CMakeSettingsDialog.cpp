@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/UserDialogs.h"
+#include "build/DialogControls.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& text) {
 }
 
 QPushButton* browseButton(QWidget* parent, const char* name) {
-    auto* button = new QPushButton("...", parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
+    return DialogControls::button(parent, name, "...");
 }
 
 int checkValue(const QCheckBox* box) {

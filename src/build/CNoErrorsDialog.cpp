@@ -6,16 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+#include "build/DialogControls.h"
 
-QLineEdit* readOnlyBox(QWidget* parent, const char* name, const QString& text) {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    return box;
-}
-
-} // namespace
+using DialogControls::readOnlyBox;
 
 CNoErrorsDialog::CNoErrorsDialog(const QString& elapsed, const QString& size, QWidget* parent)
     : QDialog(parent) {
