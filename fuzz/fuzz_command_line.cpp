@@ -1,7 +1,7 @@
-// The command-line parser: whatever the arguments, each file it returns is one of them,
-// in their order, and nothing it returns was invented.
+// The command-line parser: whatever the arguments, the files it returns are among them in
+// their order, nothing it returns was invented, and a refusal always says why.
 #include "FuzzSupport.h"
-#include "app/CKeltoApp.h"
+#include "app/CommandLine.h"
 
 namespace {
 
@@ -24,6 +24,14 @@ bool isOrderedSubset(const QStringList& part, const QStringList& whole) {
     return true;
 }
 
+// The value of an option comes as the next argument or after "=" in the same one.
+bool isGivenValue(const QString& value, const QStringList& given) {
+    for (const QString& argument : given)
+        if (argument == value || argument.endsWith('=' + value))
+            return true;
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -32,11 +40,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using Action = CommandLineParser::Result::Action;
     const QStringList given = arguments(FuzzSupport::bytes(data, size));
-    const CKeltoApp::CommandLine line = CKeltoApp::parseCommandLine(given);
+    const CommandLineParser::Result result = CommandLineParser::parse(given);
+    if (result.action != Action::Run) {
+        FUZZ_CHECK(!result.text.isEmpty());
+        FUZZ_CHECK(result.action != Action::Refuse || result.text.startsWith("vkelto: "));
+        return 0;
+    }
+    const CommandLine& line = result.commandLine;
     FUZZ_CHECK(isOrderedSubset(line.files, given));
     FUZZ_CHECK(isOrderedSubset(line.openRequests, given));
     FUZZ_CHECK(line.files.size() + line.openRequests.size() <= given.size());
-    FUZZ_CHECK(line.openRequests.isEmpty() || line.isOpenRequest);
+    FUZZ_CHECK(line.isOpenRequest ? line.files.isEmpty() : line.openRequests.isEmpty());
+    FUZZ_CHECK(line.workspace.isEmpty() || isGivenValue(line.workspace, given));
     return 0;
 }

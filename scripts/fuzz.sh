@@ -22,11 +22,12 @@ for argument in "$@"; do
 done
 
 build=build-fuzz
+mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DVKELTO_FUZZ=ON -DVKELTO_SANITIZE=address,undefined \
-      -DVKELTO_TESTS=OFF -DVKELTO_BENCH=OFF > "$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log" >&2; exit 1; }
+      -DVKELTO_TESTS=OFF -DVKELTO_BENCH=OFF > "$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$(nproc)"
 
 if [ "$long" = 1 ]; then
