@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/DataPaths.h"
 #include "app/InternalError.h"
 #include "app/ProfileKeys.h"
 #include "app/UserDialogs.h"
@@ -36,7 +37,7 @@ QString includeFolder() {
 }
 
 QString templatePath(const char* fileName) {
-    return QDir(ProfileKeys::fullpath.read()).filePath(QString("includes/") + fileName);
+    return QDir(DataPaths::templateFolder()).filePath(fileName);
 }
 
 // The texts that go into 128-byte fields, checked before anything is made.
