@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <unordered_map>
 
 namespace KeywordTable {
 namespace {
@@ -541,13 +541,19 @@ bool isEndRow(const Row& row) {
 }
 
 int categoryOf(std::string_view word) {
-    for (const Row& row : kRows) {
-        if (isEndRow(row))
-            break;
-        if (word == row.text)
-            return row.category & 0xFF;
-    }
-    return -1;
+    // Each text mapped to the category of its first row, which is what a scan of the table
+    // from the top would find, without comparing a word with every row.
+    static const auto firstMatch = [] {
+        std::unordered_map<std::string_view, int> map;
+        for (const Row& row : kRows) {
+            if (isEndRow(row))
+                break;
+            map.emplace(row.text, row.category & 0xFF);
+        }
+        return map;
+    }();
+    const auto found = firstMatch.find(word);
+    return found == firstMatch.end() ? -1 : found->second;
 }
 
 bool isWordCharacter(char c) {

@@ -28,53 +28,58 @@ std::uint32_t colorOf(const AppState& state, int category) {
     return ColorPalette::color(state.categoryColorIndex[static_cast<size_t>(category)]);
 }
 
-// The first characters of start to end, one byte each, read straight from the control so
-// that a pass costs the same anywhere in a large text.
-std::string workingBuffer(const CKeltoView& view, int start, int end) {
-    const int last = std::min(end, start + kBufferSize);
-    const long from = view.positionOf(start);
-    const long to = view.positionOf(last);
+// The first characters of a range, one byte each, read straight from the control so that a
+// pass costs the same anywhere in a large text.
+struct WorkingBuffer {
+    std::string text;
+    // Whether each character of the text is one byte of the control: positions are then
+    // found by adding to the range's start.
+    bool oneBytePerCharacter = true;
+};
+
+WorkingBuffer workingBuffer(const CKeltoView& view, long from, int start, int end) {
+    const long to = view.positionOf(std::min(end, start + kBufferSize));
+    WorkingBuffer buffer;
     std::string bytes(static_cast<size_t>(std::max(0L, to - from)), '\0');
-    if (bytes.empty())
-        return bytes;
-    view.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, bytes.data());
-    if (!view.isUtf8())
-        return bytes;
-    std::string buffer;
+    if (!bytes.empty())
+        view.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, bytes.data());
+    buffer.oneBytePerCharacter =
+        !view.isUtf8() || std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; });
+    if (buffer.oneBytePerCharacter) {
+        buffer.text = std::move(bytes);
+        return buffer;
+    }
     for (char32_t code :
          QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUcs4())
-        buffer.push_back(code < 0x80 ? static_cast<char>(code) : kHighCharacter);
+        buffer.text.push_back(code < 0x80 ? static_cast<char>(code) : kHighCharacter);
     return buffer;
 }
 
-// Keeps what the user sees in place while the passes move the selection about.
-class ScrollKeeper {
+// Puts the selection back as it was, caret and anchor alike, once the passes are done.
+// The passes move the selection without scrolling, so what the user sees stays in place.
+class SelectionKeeper {
 public:
-    explicit ScrollKeeper(CKeltoView& view)
-        : m_view(view), m_firstLine(view.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)),
-          m_xOffset(view.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET)) {
-        m_view.GetSel(m_start, m_end);
+    explicit SelectionKeeper(CKeltoView& view)
+        : m_view(view), m_anchor(view.SendScintilla(QsciScintillaBase::SCI_GETANCHOR)),
+          m_caret(view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)) {}
+    ~SelectionKeeper() { select(m_view, m_anchor, m_caret); }
+    SelectionKeeper(const SelectionKeeper&) = delete;
+    SelectionKeeper& operator=(const SelectionKeeper&) = delete;
+
+    static void select(CKeltoView& view, long anchor, long caret) {
+        view.SendScintilla(QsciScintillaBase::SCI_SETANCHOR, static_cast<unsigned long>(anchor));
+        view.SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS, static_cast<unsigned long>(caret));
     }
-    ~ScrollKeeper() {
-        m_view.SetSel(m_start, m_end);
-        m_view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
-                             static_cast<unsigned long>(m_firstLine));
-        m_view.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET,
-                             static_cast<unsigned long>(m_xOffset));
-    }
-    ScrollKeeper(const ScrollKeeper&) = delete;
-    ScrollKeeper& operator=(const ScrollKeeper&) = delete;
 
 private:
     CKeltoView& m_view;
-    long m_firstLine;
-    long m_xOffset;
-    int m_start = 0;
-    int m_end = 0;
+    long m_anchor;
+    long m_caret;
 };
 
-void colorRange(CKeltoView& view, int start, int end, std::uint32_t color) {
-    view.SetSel(start, end);
+// The control's positions from to to.
+void colorRange(CKeltoView& view, long from, long to, std::uint32_t color) {
+    SelectionKeeper::select(view, from, to);
     view.SetSelectionColor(color);
 }
 
@@ -83,6 +88,26 @@ bool ignoreCaseSetting() {
     // its own while every keyword is stored in upper case.
     (void)ProfileKeys::colorcasel.read();
     return ProfileKeys::colorcase.isSet();
+}
+
+// One pass over start to end; the caller keeps the selection and the scroll position. The
+// colour is kept beside the text, never in it, so the modified flag and the undo history are
+// untouched.
+void formatInPlace(const AppState& state, CKeltoView& view, int start, int end, bool ignoreCase) {
+    end = std::min(end, view.GetTextLength());
+    if (end <= start)
+        return;
+    const long from = view.positionOf(start);
+    const WorkingBuffer buffer = workingBuffer(view, from, start, end);
+    auto position = [&](int offset) {
+        return buffer.oneBytePerCharacter && offset <= kBufferSize
+                   ? from + offset
+                   : view.positionOf(start + offset);
+    };
+    colorRange(view, from, view.positionOf(end), ColorPalette::color(0));
+    for (const Span& span : tokenize(buffer.text, end - start, ignoreCase))
+        colorRange(view, position(span.start), position(span.start + span.length),
+                   colorOf(state, span.category));
 }
 
 } // namespace
@@ -143,23 +168,15 @@ std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCa
 void FormatRange(const AppState& state, CKeltoView& view, int start, int end, bool ignoreCase) {
     if (!state.formattingEnabled)
         return;
-    // The colour is kept beside the text, never in it, so the modified flag and the undo
-    // history are untouched and only the selection needs restoring.
-    ScrollKeeper keeper(view);
-    end = std::min(end, view.GetTextLength());
-    if (end <= start)
-        return;
-    const std::string buffer = workingBuffer(view, start, end);
-    colorRange(view, start, end, ColorPalette::color(0));
-    for (const Span& span : tokenize(buffer, end - start, ignoreCase))
-        colorRange(view, start + span.start, start + span.start + span.length,
-                   colorOf(state, span.category));
+    SelectionKeeper keeper(view);
+    formatInPlace(state, view, start, end, ignoreCase);
 }
 
 void Refresh(const AppState& state, CKeltoView& view) {
+    SelectionKeeper keeper(view);
     if (!state.formattingEnabled) {
-        ScrollKeeper keeper(view);
-        colorRange(view, 0, -1, ColorPalette::color(0));
+        colorRange(view, 0, view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH),
+                   ColorPalette::color(0));
         return;
     }
     const bool ignoreCase = ignoreCaseSetting();
@@ -167,7 +184,7 @@ void Refresh(const AppState& state, CKeltoView& view) {
     const int last = std::min(first + kRefreshLines, view.GetLineCount() - 1);
     for (int line = first; line <= last; ++line) {
         const int start = view.LineIndex(line);
-        FormatRange(state, view, start, start + kBufferSize, ignoreCase);
+        formatInPlace(state, view, start, start + kBufferSize, ignoreCase);
     }
 }
 
