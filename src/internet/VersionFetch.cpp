@@ -88,8 +88,9 @@ void VersionFetch::replyFinished() {
         return;
     }
     if (isRedirect(status.toInt())) {
-        const QUrl target =
-            m_reply->url().resolved(m_reply->header(QNetworkRequest::LocationHeader).toUrl());
+        // The raw header, since a relative address does not survive the parsed one.
+        const QUrl location(QString::fromLatin1(m_reply->rawHeader("Location")));
+        const QUrl target = m_reply->url().resolved(location);
         if (!isWebAddress(target)) {
             fail(
                 QString("A redirect to \"%1\" was refused: only http and https addresses are read.")
