@@ -52,6 +52,8 @@ private slots:
     void enterIndentsLikeTheLineAbove();
     void heldEnterIndentsOnce();
     void colourIndexOutsideThePaletteIsBlack();
+    void coloursLandOnTheirCharacters_data();
+    void coloursLandOnTheirCharacters();
 
 private:
     CKeltoView* newView(const QString& text);
@@ -308,6 +310,29 @@ void TestFormatter::colourIndexOutsideThePaletteIsBlack() {
     release(view, Qt::Key_Home);
     QCOMPARE(view->CharColor(0), 0u);
     QCOMPARE(view->CharColor(4), 0xFFFFFFu);
+}
+
+void TestFormatter::coloursLandOnTheirCharacters_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8 text") << QByteArray("\xC3\x84\xC3\x96 MOV AX ;\xE2\x82\xAC");
+    QTest::newRow("8-bit text") << QByteArray("\xC4\xD6 MOV AX ;\x80");
+}
+
+void TestFormatter::coloursLandOnTheirCharacters() {
+    QFETCH(QByteArray, bytes);
+    CKeltoDoc* document = m_app->documents().OnFileNew();
+    CKeltoView* view = document->view();
+    view->setContent(bytes);
+    QCOMPARE(view->GetTextLength(), 12);
+    view->SetSel(1, 1);
+    release(view, Qt::Key_Right);
+    const QList<quint32> expected = {0, 0,       0,       kBlue, kBlue, kBlue,
+                                     0, kPurple, kPurple, 0,     kRed,  kRed};
+    QList<quint32> colours;
+    for (int i = 0; i < 12; ++i)
+        colours << view->CharColor(i);
+    QCOMPARE(colours, expected);
+    QCOMPARE(view->content(), bytes);
 }
 
 VKELTO_TEST_MAIN(TestFormatter)
