@@ -18,17 +18,12 @@ constexpr int kRuns = 25;
 constexpr double kTargetMs = 1.0;
 
 QByteArray largeSource() {
-    const QByteArray lines[] = {
-        "start:  MOV     AX,[BX+SI]      ; load the first word of the table\r\n",
-        "        mov     cx , 128        ; lower case, runs of separators\r\n",
-        "        DB      \"MOV AX,BX\",0   ; a string is left alone\r\n",
-        "\tINT\t21h\r\n",
-    };
-    QByteArray text;
-    text.reserve(kTextBytes + 128);
-    for (size_t i = 0; text.size() < kTextBytes; ++i)
-        text += lines[i % std::size(lines)];
-    return text;
+    const QByteArray block =
+        "start:  MOV     AX,[BX+SI]      ; load the first word of the table\r\n"
+        "        mov     cx , 128        ; lower case, runs of separators\r\n"
+        "        DB      \"MOV AX,BX\",0   ; a string is left alone\r\n"
+        "\tINT\t21h\r\n";
+    return block.repeated(kTextBytes / block.size() + 1);
 }
 
 double medianMs(const std::function<void()>& pass) {
