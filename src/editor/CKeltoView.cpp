@@ -200,8 +200,12 @@ void CKeltoView::setContent(const QByteArray& bytes) {
     m_utf8 = isValidUtf8(bytes);
     SendScintilla(SCI_SETCODEPAGE, m_utf8 ? static_cast<long>(SC_CP_UTF8) : 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // Building the character index once over the loaded text is far cheaper than keeping it
+    // up to date while a large text goes in.
+    SendScintilla(SCI_RELEASELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0L);
