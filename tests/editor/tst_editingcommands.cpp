@@ -7,8 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "ScriptedDialogs.h"
-#include "TestMain.h"
+#include "RunningApp.h"
 #include "app/CKeltoApp.h"
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
@@ -21,18 +20,6 @@
 #include "mainframe/CommandRouter.h"
 
 namespace {
-
-template <typename T> T* control(QDialog& dialog, const char* id) {
-    T* found = dialog.findChild<T*>(id);
-    if (!found)
-        qFatal("no control %s", id);
-    return found;
-}
-
-int press(QDialog& dialog, const char* button) {
-    control<QPushButton>(dialog, button)->click();
-    return dialog.result();
-}
 
 QPair<int, int> selectionOf(const CKeltoView* view) {
     int start = 0;
@@ -73,33 +60,19 @@ private slots:
     void propertiesRefuseTabsOutsideTheRange();
 
 private:
-    CKeltoView* newView(const QByteArray& text);
-
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<CKeltoApp> m_app;
+    std::unique_ptr<RunningApp> m_run;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestEditingCommands::init() {
-    TestSupport::clearProfile();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_app = std::make_unique<CKeltoApp>();
+    m_run = std::make_unique<RunningApp>();
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_app->InitInstance({}));
+    QVERIFY(m_run->started);
 }
 
 void TestEditingCommands::cleanup() {
-    for (CKeltoDoc* document : m_app->documents().documents())
-        m_app->documents().CloseDocument(*document, false);
-    m_app.reset();
-    m_dialogs.reset();
+    m_run.reset();
     m_dir.reset();
-}
-
-CKeltoView* TestEditingCommands::newView(const QByteArray& text) {
-    CKeltoView* view = m_app->documents().OnFileNew()->view();
-    view->setContent(text);
-    return view;
 }
 
 void TestEditingCommands::caseChange_data() {
@@ -121,27 +94,27 @@ void TestEditingCommands::caseChange() {
     QFETCH(QByteArray, text);
     QFETCH(int, command);
     QFETCH(QString, result);
-    CKeltoView* view = newView("x " + text + " y");
+    CKeltoView* view = m_run->newView("x " + text + " y");
     const QString before = view->GetText();
     qWarning() << "DBG" << view->isUtf8() << before << view->content().toHex();
     const int length = int(result.toUcs4().size());
     view->SetSel(2, 2 + length);
-    QVERIFY(m_app->router().execute(command));
+    QVERIFY(m_run->app->router().execute(command));
     QCOMPARE(view->GetSelText(), result);
     QCOMPARE(selectionOf(view), qMakePair(2, 2 + length));
     QCOMPARE(view->GetTextLength(), int(before.toUcs4().size()));
-    QVERIFY(m_app->router().execute(Cmd::EditUndo));
+    QVERIFY(m_run->app->router().execute(Cmd::EditUndo));
     QCOMPARE(view->GetText(), before);
 }
 
 void TestEditingCommands::caseCommandsNeedASelection() {
-    CKeltoView* view = newView("mov");
+    CKeltoView* view = m_run->newView("mov");
     view->SetSel(1, 1);
-    QVERIFY(!m_app->router().state(Cmd::MakeUpper).enabled);
-    QVERIFY(!m_app->router().state(Cmd::MakeLower).enabled);
+    QVERIFY(!m_run->app->router().state(Cmd::MakeUpper).enabled);
+    QVERIFY(!m_run->app->router().state(Cmd::MakeLower).enabled);
     view->SetSel(0, 1);
-    QVERIFY(m_app->router().state(Cmd::MakeUpper).enabled);
-    QVERIFY(m_app->router().state(Cmd::MakeLower).enabled);
+    QVERIFY(m_run->app->router().state(Cmd::MakeUpper).enabled);
+    QVERIFY(m_run->app->router().state(Cmd::MakeLower).enabled);
 }
 
 void TestEditingCommands::goTo_data() {
@@ -165,19 +138,19 @@ void TestEditingCommands::goTo() {
     QStringList lines;
     for (int i = 1; i <= 20; ++i)
         lines << QString("line %1").arg(i);
-    CKeltoView* view = newView(lines.join("\r\n").toLatin1());
+    CKeltoView* view = m_run->newView(lines.join("\r\n").toLatin1());
     view->SetSel(view->LineIndex(4) + 1, view->LineIndex(4) + 3);
     const auto before = selectionOf(view);
     QStringList kinds;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         auto* list = control<QListWidget>(dialog, "1036");
         for (int i = 0; i < list->count(); ++i)
             kinds << list->item(i)->text() + (list->currentRow() == i ? "*" : "");
         control<QLineEdit>(dialog, "1041")->setText(entered);
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::GoTo));
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"157"});
+    QVERIFY(m_run->app->router().execute(Cmd::GoTo));
+    QCOMPARE(m_run->dialogs->dialogsShown, QStringList{"157"});
     QCOMPARE(kinds, QStringList{"Line*"});
     if (line == 0) {
         QCOMPARE(selectionOf(view), before);
@@ -188,11 +161,11 @@ void TestEditingCommands::goTo() {
 }
 
 void TestEditingCommands::goToNeedsTextAndCloseDoesNothing() {
-    CKeltoView* view = newView("a\r\nb\r\nc");
+    CKeltoView* view = m_run->newView("a\r\nb\r\nc");
     view->SetSel(1, 1);
     QList<bool> goToEnabled;
     QString caption;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         caption = dialog.windowTitle();
         auto* field = control<QLineEdit>(dialog, "1041");
         auto* goToButton = control<QPushButton>(dialog, "1");
@@ -204,7 +177,7 @@ void TestEditingCommands::goToNeedsTextAndCloseDoesNothing() {
         field->setText("3");
         return press(dialog, "2");
     });
-    QVERIFY(m_app->router().execute(Cmd::GoTo));
+    QVERIFY(m_run->app->router().execute(Cmd::GoTo));
     QCOMPARE(caption, QString("Go To.."));
     QCOMPARE(goToEnabled, QList<bool>({false, true, false}));
     QCOMPARE(selectionOf(view), qMakePair(1, 1));
@@ -216,37 +189,37 @@ void TestEditingCommands::insertFileAsText() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("MOV AX,BX\nINT 21\r\n");
     file.close();
-    CKeltoView* view = newView("start WORD end");
+    CKeltoView* view = m_run->newView("start WORD end");
     view->SetSel(6, 10);
-    m_dialogs->choosePaths({path});
-    QVERIFY(m_app->router().execute(Cmd::InsertFileAsText));
-    QCOMPARE(m_dialogs->fileChoices.size(), 1);
-    QCOMPARE(m_dialogs->fileChoices[0].filter,
+    m_run->dialogs->choosePaths({path});
+    QVERIFY(m_run->app->router().execute(Cmd::InsertFileAsText));
+    QCOMPARE(m_run->dialogs->fileChoices.size(), 1);
+    QCOMPARE(m_run->dialogs->fileChoices[0].filter,
              QString("Assembly (.asm)|*.asm|Include  (.inc)|*.inc|All Files (*.*)|*.*||"));
     QCOMPARE(view->GetText(), QString("start MOV AX,BX\r\nINT 21\r\n end"));
-    QVERIFY(m_app->router().execute(Cmd::EditUndo));
+    QVERIFY(m_run->app->router().execute(Cmd::EditUndo));
     QCOMPARE(view->GetText(), QString("start WORD end"));
 
-    m_dialogs->cancelChoice();
-    QVERIFY(m_app->router().execute(Cmd::InsertFileAsText));
+    m_run->dialogs->cancelChoice();
+    QVERIFY(m_run->app->router().execute(Cmd::InsertFileAsText));
     QCOMPARE(view->GetText(), QString("start WORD end"));
 }
 
 void TestEditingCommands::insertFileThatCannotBeOpenedReachesTheErrorReport() {
-    CKeltoView* view = newView("keep");
+    CKeltoView* view = m_run->newView("keep");
     view->SetSel(0, 4);
-    m_dialogs->choosePaths({m_dir->filePath("missing.asm")});
-    m_dialogs->answer(UserDialogs::Answer::Ignore);
-    QVERIFY(m_app->router().execute(Cmd::InsertFileAsText));
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    QVERIFY(m_dialogs->lastMessage().text.startsWith("An unhandled/internal error occurred"));
+    m_run->dialogs->choosePaths({m_dir->filePath("missing.asm")});
+    m_run->dialogs->answer(UserDialogs::Answer::Ignore);
+    QVERIFY(m_run->app->router().execute(Cmd::InsertFileAsText));
+    QCOMPARE(m_run->dialogs->messages.size(), 1);
+    QVERIFY(m_run->dialogs->lastMessage().text.startsWith("An unhandled/internal error occurred"));
     QCOMPARE(view->GetText(), QString("keep"));
 }
 
 void TestEditingCommands::commentBlockReplacesTheSelection() {
-    CKeltoView* view = newView("NOP WORD NOP");
+    CKeltoView* view = m_run->newView("NOP WORD NOP");
     view->SetSel(4, 8);
-    QVERIFY(m_app->router().execute(Cmd::CommentBlock));
+    QVERIFY(m_run->app->router().execute(Cmd::CommentBlock));
     QCOMPARE(view->GetText(),
              QString("NOP \r\ncomment %  ---- The following is a comment block\r\n\r\n"
                      "  Place your comment here\r\n\r\n"
@@ -254,62 +227,62 @@ void TestEditingCommands::commentBlockReplacesTheSelection() {
 }
 
 void TestEditingCommands::signatureRoundTripKeepsCrLf() {
-    CKeltoView* view = newView("");
+    CKeltoView* view = m_run->newView("");
     QString shownFirst;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         auto* field = control<QPlainTextEdit>(dialog, "1075");
         shownFirst = field->toPlainText();
         field->setPlainText("Jo Bloggs\nKELTO fan");
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::InsertSignature));
+    QVERIFY(m_run->app->router().execute(Cmd::InsertSignature));
     QCOMPARE(shownFirst, QString("Your sig goes here"));
     QCOMPARE(view->GetText(), QString("Jo Bloggs\r\nKELTO fan"));
     QCOMPARE(ProfileKeys::sig.read(), QString("Jo Bloggs\r\nKELTO fan"));
 
     QString shownAgain;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         shownAgain = control<QPlainTextEdit>(dialog, "1075")->toPlainText();
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::InsertSignature));
+    QVERIFY(m_run->app->router().execute(Cmd::InsertSignature));
     QCOMPARE(shownAgain, QString("Jo Bloggs\nKELTO fan"));
     QCOMPARE(view->GetText(), QString("Jo Bloggs\r\nKELTO fanJo Bloggs\r\nKELTO fan"));
-    QVERIFY(m_app->router().execute(Cmd::EditUndo));
+    QVERIFY(m_run->app->router().execute(Cmd::EditUndo));
     QCOMPARE(view->GetText(), QString("Jo Bloggs\r\nKELTO fan"));
 }
 
 void TestEditingCommands::signatureCancelInsertsNothing() {
-    CKeltoView* view = newView("text");
-    m_dialogs->handleDialog([](QDialog& dialog) {
+    CKeltoView* view = m_run->newView("text");
+    m_run->dialogs->handleDialog([](QDialog& dialog) {
         control<QPlainTextEdit>(dialog, "1075")->setPlainText("changed");
         return press(dialog, "2");
     });
-    QVERIFY(m_app->router().execute(Cmd::InsertSignature));
+    QVERIFY(m_run->app->router().execute(Cmd::InsertSignature));
     QCOMPARE(view->GetText(), QString("text"));
     QCOMPARE(Profile::GetProfileString("Settings", "sig", "absent"), QString("absent"));
 }
 
 void TestEditingCommands::shiftSkipsTheSignatureDialog() {
-    CKeltoView* view = newView("");
-    QWindow* window = m_app->mainFrame()->windowHandle();
+    CKeltoView* view = m_run->newView("");
+    QWindow* window = m_run->app->mainFrame()->windowHandle();
     QVERIFY(window);
     QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
     QTRY_VERIFY(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
-    const bool ran = m_app->router().execute(Cmd::InsertSignature);
+    const bool ran = m_run->app->router().execute(Cmd::InsertSignature);
     QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
     QVERIFY(ran);
-    QVERIFY(m_dialogs->dialogsShown.isEmpty());
+    QVERIFY(m_run->dialogs->dialogsShown.isEmpty());
     QCOMPARE(view->GetText(), QString("Your sig goes here"));
     QCOMPARE(Profile::GetProfileString("Settings", "sig", "absent"), QString("Your sig goes here"));
 }
 
 void TestEditingCommands::propertiesOfAnUnsavedDocument() {
-    CKeltoView* view = newView("MOV AX,BX\r\nNOP");
+    CKeltoView* view = m_run->newView("MOV AX,BX\r\nNOP");
     QMap<QString, QString> fields;
     QString caption;
     QString pageTitle;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         caption = dialog.windowTitle();
         for (const char* id : {"1025", "1027", "1028", "1026", "1029"})
             fields[id] = control<QLineEdit>(dialog, id)->text();
@@ -317,7 +290,7 @@ void TestEditingCommands::propertiesOfAnUnsavedDocument() {
         fields["readOnly"] = control<QLineEdit>(dialog, "1025")->isReadOnly() ? "yes" : "no";
         return press(dialog, "2");
     });
-    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(caption, QString("Properties"));
     QCOMPARE(fields["1025"], view->GetDocument()->GetTitle());
     QVERIFY(fields["1025"].startsWith("kelto"));
@@ -330,46 +303,46 @@ void TestEditingCommands::propertiesOfAnUnsavedDocument() {
 }
 
 void TestEditingCommands::propertiesShowWhenASavedFileWasWritten() {
-    CKeltoView* view = newView("NOP");
+    CKeltoView* view = m_run->newView("NOP");
     const QString path = m_dir->filePath("saved.asm");
-    QVERIFY(m_app->documents().OnSaveDocument(*view->GetDocument(), path));
+    QVERIFY(m_run->app->documents().OnSaveDocument(*view->GetDocument(), path));
     view->GetDocument()->SetPathName(path);
     QString name;
     QString saved;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         name = control<QLineEdit>(dialog, "1025")->text();
         saved = control<QLineEdit>(dialog, "1028")->text();
         return press(dialog, "2");
     });
-    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(name, view->GetDocument()->GetPathName());
     QVERIFY(!saved.isEmpty());
 }
 
 void TestEditingCommands::propertiesChangeTabsOfThisViewOnly() {
-    CKeltoView* other = newView("\tNOP");
-    CKeltoView* view = newView("\tNOP\r\n\tINT 21");
-    QTRY_COMPARE(m_app->documents().activeView(), view);
+    CKeltoView* other = m_run->newView("\tNOP");
+    CKeltoView* view = m_run->newView("\tNOP\r\n\tINT 21");
+    QTRY_COMPARE(m_run->app->documents().activeView(), view);
     view->SetSel(1, 2);
-    m_dialogs->handleDialog([](QDialog& dialog) {
+    m_run->dialogs->handleDialog([](QDialog& dialog) {
         control<QLineEdit>(dialog, "1029")->setText("8");
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(view->TabWidth(), 8);
     QCOMPARE(selectionOf(view), qMakePair(1, 2));
     QCOMPARE(other->TabWidth(), 4);
     QCOMPARE(ProfileKeys::tabstops.read(), 4);
     QCOMPARE(Profile::GetProfileString("Settings", "tabstops", "absent"), QString("absent"));
-    CKeltoView* next = newView("");
+    CKeltoView* next = m_run->newView("");
     QCOMPARE(next->TabWidth(), 4);
 }
 
 void TestEditingCommands::propertiesSetDefaultWritesTabstops() {
-    CKeltoView* view = newView("\tNOP");
+    CKeltoView* view = m_run->newView("\tNOP");
     bool applyBefore = true;
     bool applyAfter = false;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         auto* sheet = qobject_cast<CPropertySheet*>(&dialog);
         applyBefore = sheet->button(QDialogButtonBox::Apply)->isEnabled();
         control<QCheckBox>(dialog, "1030")->click();
@@ -378,12 +351,12 @@ void TestEditingCommands::propertiesSetDefaultWritesTabstops() {
         control<QLineEdit>(dialog, "1029")->setText("6");
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QVERIFY(!applyBefore);
     QVERIFY(applyAfter);
     QCOMPARE(view->TabWidth(), 6);
     QCOMPARE(ProfileKeys::tabstops.read(), 6);
-    QCOMPARE(newView("")->TabWidth(), 6);
+    QCOMPARE(m_run->newView("")->TabWidth(), 6);
 }
 
 void TestEditingCommands::propertiesRefuseTabsOutsideTheRange_data() {
@@ -400,21 +373,21 @@ void TestEditingCommands::propertiesRefuseTabsOutsideTheRange_data() {
 void TestEditingCommands::propertiesRefuseTabsOutsideTheRange() {
     QFETCH(QString, tabs);
     QFETCH(QString, message);
-    CKeltoView* view = newView("\tNOP");
+    CKeltoView* view = m_run->newView("\tNOP");
     int firstResult = -1;
     bool stillOpen = false;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         auto* field = control<QLineEdit>(dialog, "1029");
         field->setText(tabs);
         firstResult = press(dialog, "1");
-        stillOpen = dialog.result() == QDialog::Rejected && !m_dialogs->messages.isEmpty();
+        stillOpen = dialog.result() == QDialog::Rejected && !m_run->dialogs->messages.isEmpty();
         field->setText("2");
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::ViewProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(firstResult, int(QDialog::Rejected));
     QVERIFY(stillOpen);
-    QCOMPARE(m_dialogs->messageTexts(), QStringList{message});
+    QCOMPARE(m_run->dialogs->messageTexts(), QStringList{message});
     QCOMPARE(view->TabWidth(), 2);
 }
 

@@ -5,8 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "ScriptedDialogs.h"
-#include "TestMain.h"
+#include "RunningApp.h"
 #include "app/CKeltoApp.h"
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
@@ -24,18 +23,6 @@ CPropertySheet& sheetOf(QDialog& dialog) {
     if (!sheet)
         qFatal("not a property sheet");
     return *sheet;
-}
-
-template <typename T> T* control(QDialog& dialog, const char* id) {
-    T* found = dialog.findChild<T*>(id);
-    if (!found)
-        qFatal("no control %s", id);
-    return found;
-}
-
-int press(QDialog& dialog, const char* button) {
-    control<QPushButton>(dialog, button)->click();
-    return dialog.result();
 }
 
 constexpr quint32 kBrightBlue = 0xFF0000;
@@ -60,41 +47,27 @@ private slots:
     void withoutSourceWindowTheFrameShowsTheSheet();
 
 private:
-    CKeltoView* newView(const QString& text);
-
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<CKeltoApp> m_app;
+    std::unique_ptr<RunningApp> m_run;
 };
 
 void TestEditorProperties::init() {
-    TestSupport::clearProfile();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_app = std::make_unique<CKeltoApp>();
-    QVERIFY(m_app->InitInstance({}));
+    m_run = std::make_unique<RunningApp>();
+    QVERIFY(m_run->started);
 }
 
 void TestEditorProperties::cleanup() {
-    for (CKeltoDoc* document : m_app->documents().documents())
-        m_app->documents().CloseDocument(*document, false);
-    m_app.reset();
-    m_dialogs.reset();
-}
-
-CKeltoView* TestEditorProperties::newView(const QString& text) {
-    CKeltoView* view = m_app->documents().OnFileNew()->view();
-    view->setContent(text.toLatin1());
-    return view;
+    m_run.reset();
 }
 
 void TestEditorProperties::sheetHasThreePagesAndOpensOnColors() {
-    newView("");
+    m_run->newView("");
     QStringList pages;
     QString caption;
     QList<bool> initialized;
     bool applyEnabled = true;
     QStringList categories;
     int colourCount = 0;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         CPropertySheet& sheet = sheetOf(dialog);
         caption = dialog.windowTitle();
         for (int i = 0; i < sheet.pageCount(); ++i) {
@@ -108,8 +81,8 @@ void TestEditorProperties::sheetHasThreePagesAndOpensOnColors() {
         colourCount = control<QComboBox>(dialog, "1002")->count();
         return press(dialog, "2");
     });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"EditorProperties"});
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(m_run->dialogs->dialogsShown, QStringList{"EditorProperties"});
     QCOMPARE(caption, QString("Editor Properties"));
     QCOMPARE(pages, QStringList({"133", "134", "156"}));
     QCOMPARE(initialized, QList<bool>({true, false, false}));
@@ -120,33 +93,33 @@ void TestEditorProperties::sheetHasThreePagesAndOpensOnColors() {
 }
 
 void TestEditorProperties::okWithoutOtherPagesLeavesTheirSettings() {
-    newView("");
+    m_run->newView("");
     ProfileKeys::colorcase.write(1);
     ProfileKeys::colorcasel.write(1);
     ProfileKeys::useformatting.write(1);
     ProfileKeys::loadws.write(1);
     ProfileKeys::empty.write(1);
-    m_app->state().formattingEnabled = false;
-    m_dialogs->handleDialog([](QDialog& dialog) { return press(dialog, "1"); });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    m_run->app->state().formattingEnabled = false;
+    m_run->dialogs->handleDialog([](QDialog& dialog) { return press(dialog, "1"); });
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(ProfileKeys::colorcase.read(), 1);
     QCOMPARE(ProfileKeys::colorcasel.read(), 1);
     QCOMPARE(ProfileKeys::useformatting.read(), 1);
     QCOMPARE(ProfileKeys::loadws.read(), 1);
     QCOMPARE(ProfileKeys::empty.read(), 1);
-    QVERIFY(!m_app->state().formattingEnabled);
+    QVERIFY(!m_run->app->state().formattingEnabled);
     // The page shown was written, unchanged.
     QCOMPARE(Profile::GetProfileString("Settings", "CFSymbols", "absent"), QString("0"));
 }
 
 void TestEditorProperties::colourChoiceFollowsTheSelectedCategory() {
-    newView("");
+    m_run->newView("");
     ProfileKeys::CFComment.write(4);
     int commentEntry = -1;
     quint32 commentSample = 0;
     quint32 registerSample = 0;
     bool applyAfterChoice = false;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         auto* list = control<QListWidget>(dialog, "1001");
         auto* colours = control<QComboBox>(dialog, "1002");
         auto* page = dialog.findChild<CEdOpt1*>();
@@ -159,15 +132,15 @@ void TestEditorProperties::colourChoiceFollowsTheSelectedCategory() {
         commentSample = page->sampleColor();
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(registerSample, 0x0000FFu);
     QVERIFY(applyAfterChoice);
     QCOMPARE(commentEntry, 4);
     QCOMPARE(commentSample, kBrightBlue);
     QCOMPARE(ProfileKeys::CFRegisters.read(), 1);
     QCOMPARE(ProfileKeys::CFComment.read(), 4);
-    QCOMPARE(int(m_app->state().categoryColorIndex[3]), 1);
-    QCOMPARE(int(m_app->state().categoryColorIndex[0]), 4);
+    QCOMPARE(int(m_run->app->state().categoryColorIndex[3]), 1);
+    QCOMPARE(int(m_run->app->state().categoryColorIndex[0]), 4);
 }
 
 void TestEditorProperties::storedIndexOutsideTheNamedColours_data() {
@@ -181,28 +154,28 @@ void TestEditorProperties::storedIndexOutsideTheNamedColours_data() {
 void TestEditorProperties::storedIndexOutsideTheNamedColours() {
     QFETCH(int, stored);
     QFETCH(uint, sample);
-    newView("");
+    m_run->newView("");
     ProfileKeys::CFComment.write(1);
     ProfileKeys::CFSymbols.write(stored);
     int entry = 0;
     quint32 shown = 1;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         control<QListWidget>(dialog, "1001")->setCurrentRow(4);
         entry = control<QComboBox>(dialog, "1002")->currentIndex();
         shown = dialog.findChild<CEdOpt1*>()->sampleColor();
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(entry, -1);
     QCOMPARE(uint(shown), sample);
     QCOMPARE(ProfileKeys::CFSymbols.read(), stored); // kept as it was
-    QCOMPARE(int(m_app->state().categoryColorIndex[4]), stored & 0xFF);
+    QCOMPARE(int(m_run->app->state().categoryColorIndex[4]), stored & 0xFF);
 }
 
 void TestEditorProperties::lowerCaseMatchingNeedsCaseInsensitiveMatching() {
-    newView("");
+    m_run->newView("");
     QList<bool> states;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         sheetOf(dialog).setCurrentPage(1);
         auto* caseBox = control<QCheckBox>(dialog, "1020");
         auto* lowerBox = control<QCheckBox>(dialog, "1021");
@@ -217,7 +190,7 @@ void TestEditorProperties::lowerCaseMatchingNeedsCaseInsensitiveMatching() {
         lowerBox->click();
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(states, QList<bool>({false, true, true, false, false}));
     QCOMPARE(ProfileKeys::colorcase.read(), 1);
     QCOMPARE(ProfileKeys::colorcasel.read(), 1);
@@ -226,28 +199,28 @@ void TestEditorProperties::lowerCaseMatchingNeedsCaseInsensitiveMatching() {
 
 void TestEditorProperties::clearingFormattingBlackensTheView() {
     ProfileKeys::useformatting.write(1);
-    m_app->state().formattingEnabled = true;
-    m_app->state().categoryColorIndex[2] = 4;
-    CKeltoView* view = newView("NOP");
-    QVERIFY(m_app->router().execute(Cmd::Refresh));
+    m_run->app->state().formattingEnabled = true;
+    m_run->app->state().categoryColorIndex[2] = 4;
+    CKeltoView* view = m_run->newView("NOP");
+    QVERIFY(m_run->app->router().execute(Cmd::Refresh));
     QCOMPARE(view->CharColor(0), kBrightBlue);
-    m_dialogs->handleDialog([](QDialog& dialog) {
+    m_run->dialogs->handleDialog([](QDialog& dialog) {
         sheetOf(dialog).setCurrentPage(1);
         control<QCheckBox>(dialog, "1022")->click();
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
-    QVERIFY(!m_app->state().formattingEnabled);
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
+    QVERIFY(!m_run->app->state().formattingEnabled);
     QCOMPARE(ProfileKeys::useformatting.read(), 0);
     QCOMPARE(view->CharColor(0), 0u);
     QVERIFY(!view->GetDocument()->IsModified());
 }
 
 void TestEditorProperties::cancelAfterApplyKeepsWhatApplyWrote() {
-    m_app->state().formattingEnabled = true;
-    CKeltoView* view = newView("NOP");
+    m_run->app->state().formattingEnabled = true;
+    CKeltoView* view = m_run->newView("NOP");
     bool applyAfterApply = true;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         control<QListWidget>(dialog, "1001")->setCurrentRow(2); // Instructions
         control<QComboBox>(dialog, "1002")->setCurrentIndex(4); // bright blue
         control<QPushButton>(dialog, "12321")->click();
@@ -255,19 +228,19 @@ void TestEditorProperties::cancelAfterApplyKeepsWhatApplyWrote() {
         control<QComboBox>(dialog, "1002")->setCurrentIndex(2); // changed again, then cancelled
         return press(dialog, "2");
     });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QVERIFY(!applyAfterApply);
     QCOMPARE(ProfileKeys::CFInstructions.read(), 4);
-    QCOMPARE(int(m_app->state().categoryColorIndex[2]), 4);
+    QCOMPARE(int(m_run->app->state().categoryColorIndex[2]), 4);
     // The view is refreshed whichever button closed the sheet.
     QCOMPARE(view->CharColor(0), kBrightBlue);
 }
 
 void TestEditorProperties::documentPageWritesStartUpOptions() {
-    newView("");
+    m_run->newView("");
     ProfileKeys::empty.write(1);
     QList<bool> shown;
-    m_dialogs->handleDialog([&](QDialog& dialog) {
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
         sheetOf(dialog).setCurrentPage(2);
         shown << control<QCheckBox>(dialog, "1039")->isChecked()
               << control<QCheckBox>(dialog, "1040")->isChecked();
@@ -275,22 +248,22 @@ void TestEditorProperties::documentPageWritesStartUpOptions() {
         control<QCheckBox>(dialog, "1040")->click();
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(shown, QList<bool>({false, true}));
     QCOMPARE(ProfileKeys::loadws.read(), 1);
     QCOMPARE(ProfileKeys::empty.read(), 0);
 }
 
 void TestEditorProperties::withoutSourceWindowTheFrameShowsTheSheet() {
-    QVERIFY(m_app->documents().activeView() == nullptr);
-    QVERIFY(m_app->router().state(Cmd::EditorProperties).enabled);
-    m_dialogs->handleDialog([](QDialog& dialog) {
+    QVERIFY(m_run->app->documents().activeView() == nullptr);
+    QVERIFY(m_run->app->router().state(Cmd::EditorProperties).enabled);
+    m_run->dialogs->handleDialog([](QDialog& dialog) {
         control<QListWidget>(dialog, "1001");
         return press(dialog, "1");
     });
-    QVERIFY(m_app->router().execute(Cmd::EditorProperties));
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"EditorProperties"});
-    QVERIFY(m_dialogs->unexpected.isEmpty());
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(m_run->dialogs->dialogsShown, QStringList{"EditorProperties"});
+    QVERIFY(m_run->dialogs->unexpected.isEmpty());
 }
 
 VKELTO_TEST_MAIN(TestEditorProperties)

@@ -1,7 +1,6 @@
 #include <QtTest>
 
-#include "ScriptedDialogs.h"
-#include "TestMain.h"
+#include "RunningApp.h"
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
 #include "editor/CKeltoDoc.h"
@@ -56,37 +55,22 @@ private slots:
     void coloursLandOnTheirCharacters();
 
 private:
-    CKeltoView* newView(const QString& text);
     void release(CKeltoView* view, int key, bool autoRepeat = false);
 
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<CKeltoApp> m_app;
+    std::unique_ptr<RunningApp> m_run;
 };
 
 void TestFormatter::init() {
-    TestSupport::clearProfile();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_app = std::make_unique<CKeltoApp>();
-    QVERIFY(m_app->InitInstance({}));
-    AppState& state = m_app->state();
+    m_run = std::make_unique<RunningApp>();
+    QVERIFY(m_run->started);
+    AppState& state = m_run->app->state();
     state.formattingEnabled = true;
     state.categoryColorIndex = {1, 2, 4, 5, 3};
     ProfileKeys::colorcase.write(1);
 }
 
 void TestFormatter::cleanup() {
-    for (CKeltoDoc* document : m_app->documents().documents())
-        m_app->documents().CloseDocument(*document, false);
-    m_app.reset();
-    m_dialogs.reset();
-}
-
-CKeltoView* TestFormatter::newView(const QString& text) {
-    CKeltoDoc* document = m_app->documents().OnFileNew();
-    CKeltoView* view = document->view();
-    view->setContent(text.toLatin1());
-    view->SetSel(0, 0);
-    return view;
+    m_run.reset();
 }
 
 void TestFormatter::release(CKeltoView* view, int key, bool autoRepeat) {
@@ -153,7 +137,7 @@ void TestFormatter::tokenizerExaminesAtMost128Characters() {
 }
 
 void TestFormatter::keyReleaseColoursTheCaretLine() {
-    CKeltoView* view = newView("nop\r\nMOV AX,BX ; hi\r\nMOV CX,DX");
+    CKeltoView* view = m_run->newView("nop\r\nMOV AX,BX ; hi\r\nMOV CX,DX");
     view->SetSel(view->LineIndex(1) + 2, view->LineIndex(1) + 2);
     release(view, Qt::Key_Right);
     const int s = view->LineIndex(1);
@@ -174,19 +158,19 @@ void TestFormatter::keyReleaseColoursTheCaretLine() {
 }
 
 void TestFormatter::colouringLeavesTextFlagAndUndoAlone() {
-    CKeltoView* view = newView("mov ax,bx");
+    CKeltoView* view = m_run->newView("mov ax,bx");
     view->SetSel(9, 9);
     release(view, Qt::Key_End);
     QCOMPARE(view->CharColor(0), kBlue);
     QCOMPARE(view->GetText(), QString("mov ax,bx"));
     QVERIFY(!view->IsModified());
     QVERIFY(!view->GetDocument()->IsModified());
-    QVERIFY(!m_app->router().state(Cmd::EditUndo).enabled);
+    QVERIFY(!m_run->app->router().state(Cmd::EditUndo).enabled);
 }
 
 void TestFormatter::keyReleaseFormatsOnlyTheFirst128Characters() {
     const QString line = QString(124, ' ') + "NOP MOV AX";
-    CKeltoView* view = newView(line);
+    CKeltoView* view = m_run->newView(line.toLatin1());
     view->SetSel(0, 0);
     release(view, Qt::Key_Left);
     QCOMPARE(view->CharColor(124), kBlue);
@@ -194,31 +178,31 @@ void TestFormatter::keyReleaseFormatsOnlyTheFirst128Characters() {
 }
 
 void TestFormatter::formattingOffLeavesColoursAndDisablesRefresh() {
-    CKeltoView* view = newView("MOV AX,BX");
+    CKeltoView* view = m_run->newView("MOV AX,BX");
     view->SetSel(3, 3);
     release(view, Qt::Key_Left);
     QCOMPARE(view->CharColor(0), kBlue);
-    m_app->state().formattingEnabled = false;
-    m_app->state().categoryColorIndex = {0, 0, 0, 0, 0};
+    m_run->app->state().formattingEnabled = false;
+    m_run->app->state().categoryColorIndex = {0, 0, 0, 0, 0};
     release(view, Qt::Key_P);
     QCOMPARE(view->CharColor(0), kBlue);
     QCOMPARE(view->CharColor(4), kPurple);
-    QVERIFY(!m_app->router().state(Cmd::Refresh).enabled);
-    QVERIFY(!m_app->router().execute(Cmd::Refresh));
-    QVERIFY(m_app->router().state(Cmd::Formatting).enabled);
-    QVERIFY(!m_app->router().state(Cmd::Formatting).checked);
-    m_app->state().formattingEnabled = true;
-    QVERIFY(m_app->router().state(Cmd::Refresh).enabled);
-    QVERIFY(m_app->router().state(Cmd::Formatting).checked);
+    QVERIFY(!m_run->app->router().state(Cmd::Refresh).enabled);
+    QVERIFY(!m_run->app->router().execute(Cmd::Refresh));
+    QVERIFY(m_run->app->router().state(Cmd::Formatting).enabled);
+    QVERIFY(!m_run->app->router().state(Cmd::Formatting).checked);
+    m_run->app->state().formattingEnabled = true;
+    QVERIFY(m_run->app->router().state(Cmd::Refresh).enabled);
+    QVERIFY(m_run->app->router().state(Cmd::Formatting).checked);
 }
 
 void TestFormatter::refreshWithFormattingOffBlackensWithoutMarkingModified() {
-    CKeltoView* view = newView("MOV AX,BX\r\nINT 21");
-    QVERIFY(m_app->router().execute(Cmd::Refresh));
+    CKeltoView* view = m_run->newView("MOV AX,BX\r\nINT 21");
+    QVERIFY(m_run->app->router().execute(Cmd::Refresh));
     QCOMPARE(view->CharColor(0), kBlue);
     view->SetSel(2, 5);
-    QVERIFY(m_app->router().execute(Cmd::Formatting)); // off: blackens through Refresh
-    QVERIFY(!m_app->state().formattingEnabled);
+    QVERIFY(m_run->app->router().execute(Cmd::Formatting)); // off: blackens through Refresh
+    QVERIFY(!m_run->app->state().formattingEnabled);
     QCOMPARE(view->CharColor(0), 0u);
     QCOMPARE(view->CharColor(4), 0u);
     QCOMPARE(view->CharColor(view->LineIndex(1)), 0u);
@@ -235,10 +219,10 @@ void TestFormatter::refreshFormatsTheLinesInViewUpToTheLastLine() {
     for (int i = 0; i < 80; ++i)
         lines << "NOP";
     lines[60] = QString(126, ' ') + "; long comment running on";
-    CKeltoView* view = newView(lines.join("\r\n"));
+    CKeltoView* view = m_run->newView(lines.join("\r\n").toLatin1());
     view->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 10UL);
     QCOMPARE(view->GetFirstVisibleLine(), 10);
-    QVERIFY(m_app->router().execute(Cmd::Refresh));
+    QVERIFY(m_run->app->router().execute(Cmd::Refresh));
     QCOMPARE(view->CharColor(view->LineIndex(9)), 0u);
     QCOMPARE(view->CharColor(view->LineIndex(10)), kBlue);
     QCOMPARE(view->CharColor(view->LineIndex(59)), kBlue);
@@ -248,29 +232,29 @@ void TestFormatter::refreshFormatsTheLinesInViewUpToTheLastLine() {
     QCOMPARE(view->CharColor(view->LineIndex(61)), 0u);       // 51 lines from the first in view
     QCOMPARE(view->GetFirstVisibleLine(), 10);
 
-    CKeltoView* shortView = newView("NOP\r\nMOV AX,BX");
-    QVERIFY(m_app->router().execute(Cmd::Refresh));
+    CKeltoView* shortView = m_run->newView("NOP\r\nMOV AX,BX");
+    QVERIFY(m_run->app->router().execute(Cmd::Refresh));
     QCOMPARE(shortView->CharColor(0), kBlue);
     QCOMPARE(shortView->CharColor(shortView->LineIndex(1) + 4), kPurple);
 }
 
 void TestFormatter::toggleFormattingAffectsOnlyThisView() {
-    CKeltoView* first = newView("NOP");
-    QVERIFY(m_app->router().execute(Cmd::Refresh));
-    CKeltoView* second = newView("NOP");
-    QTRY_COMPARE(m_app->documents().activeView(), second);
-    QVERIFY(m_app->router().execute(Cmd::Refresh));
+    CKeltoView* first = m_run->newView("NOP");
+    QVERIFY(m_run->app->router().execute(Cmd::Refresh));
+    CKeltoView* second = m_run->newView("NOP");
+    QTRY_COMPARE(m_run->app->documents().activeView(), second);
+    QVERIFY(m_run->app->router().execute(Cmd::Refresh));
     QCOMPARE(second->CharColor(0), kBlue);
-    QVERIFY(m_app->router().execute(Cmd::Formatting));
+    QVERIFY(m_run->app->router().execute(Cmd::Formatting));
     QCOMPARE(second->CharColor(0), 0u);
     QCOMPARE(first->CharColor(0), kBlue);
-    QVERIFY(m_app->router().execute(Cmd::Formatting)); // on again: colours this view
+    QVERIFY(m_run->app->router().execute(Cmd::Formatting)); // on again: colours this view
     QCOMPARE(second->CharColor(0), kBlue);
 }
 
 void TestFormatter::enterIndentsLikeTheLineAbove() {
-    m_app->state().formattingEnabled = false; // indenting does not depend on formatting
-    CKeltoView* view = newView(" \tMOV AX,BX");
+    m_run->app->state().formattingEnabled = false; // indenting does not depend on formatting
+    CKeltoView* view = m_run->newView(" \tMOV AX,BX");
     view->SetSel(-1, -1);
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(view->GetText(), QString(" \tMOV AX,BX\r\n \t"));
@@ -279,19 +263,19 @@ void TestFormatter::enterIndentsLikeTheLineAbove() {
     view->GetSel(start, end);
     QCOMPARE(start, view->GetTextLength());
     // Undo takes back the indentation, then the line break.
-    QVERIFY(m_app->router().execute(Cmd::EditUndo));
+    QVERIFY(m_run->app->router().execute(Cmd::EditUndo));
     QCOMPARE(view->GetText(), QString(" \tMOV AX,BX\r\n"));
-    QVERIFY(m_app->router().execute(Cmd::EditUndo));
+    QVERIFY(m_run->app->router().execute(Cmd::EditUndo));
     QCOMPARE(view->GetText(), QString(" \tMOV AX,BX"));
 
-    CKeltoView* flat = newView("MOV AX,BX");
+    CKeltoView* flat = m_run->newView("MOV AX,BX");
     flat->SetSel(-1, -1);
     QTest::keyClick(flat, Qt::Key_Return);
     QCOMPARE(flat->GetText(), QString("MOV AX,BX\r\n"));
 }
 
 void TestFormatter::heldEnterIndentsOnce() {
-    CKeltoView* view = newView("    NOP");
+    CKeltoView* view = m_run->newView("    NOP");
     view->SetSel(-1, -1);
     for (int i = 0; i < 3; ++i) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", i > 0);
@@ -305,8 +289,8 @@ void TestFormatter::heldEnterIndentsOnce() {
 }
 
 void TestFormatter::colourIndexOutsideThePaletteIsBlack() {
-    m_app->state().categoryColorIndex = {1, 2, 200, 15, 3};
-    CKeltoView* view = newView("MOV AX");
+    m_run->app->state().categoryColorIndex = {1, 2, 200, 15, 3};
+    CKeltoView* view = m_run->newView("MOV AX");
     release(view, Qt::Key_Home);
     QCOMPARE(view->CharColor(0), 0u);
     QCOMPARE(view->CharColor(4), 0xFFFFFFu);
@@ -320,7 +304,7 @@ void TestFormatter::coloursLandOnTheirCharacters_data() {
 
 void TestFormatter::coloursLandOnTheirCharacters() {
     QFETCH(QByteArray, bytes);
-    CKeltoDoc* document = m_app->documents().OnFileNew();
+    CKeltoDoc* document = m_run->app->documents().OnFileNew();
     CKeltoView* view = document->view();
     view->setContent(bytes);
     QCOMPARE(view->GetTextLength(), 12);

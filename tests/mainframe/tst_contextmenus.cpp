@@ -2,8 +2,7 @@
 
 #include <QMenu>
 
-#include "ScriptedDialogs.h"
-#include "TestMain.h"
+#include "../editor/RunningApp.h"
 #include "app/CKeltoApp.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
@@ -31,38 +30,24 @@ private slots:
     void helpOnItemNeedsText();
 
 private:
-    CKeltoView* newView(const QString& text);
     QPoint pointOf(CKeltoView* view, int character) const;
     void rightClick(CKeltoView* view, const QPoint& at, Qt::KeyboardModifiers modifiers,
                     Qt::MouseButtons heldAtRelease = Qt::NoButton);
     QMenu* shownPopup() const;
 
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<CKeltoApp> m_app;
+    std::unique_ptr<RunningApp> m_run;
 };
 
 void TestContextMenus::init() {
-    TestSupport::clearProfile();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_app = std::make_unique<CKeltoApp>();
-    QVERIFY(m_app->InitInstance({}));
+    m_run = std::make_unique<RunningApp>();
+    QVERIFY(m_run->started);
 }
 
 void TestContextMenus::cleanup() {
-    for (QMenu* menu : m_app->mainFrame()->findChildren<QMenu*>())
+    for (QMenu* menu : m_run->app->mainFrame()->findChildren<QMenu*>())
         if (menu->isVisible())
             menu->close();
-    for (CKeltoDoc* document : m_app->documents().documents())
-        m_app->documents().CloseDocument(*document, false);
-    m_app.reset();
-    m_dialogs.reset();
-}
-
-CKeltoView* TestContextMenus::newView(const QString& text) {
-    CKeltoView* view = m_app->documents().OnFileNew()->view();
-    view->setContent(text.toLatin1());
-    view->SetSel(0, 0);
-    return view;
+    m_run.reset();
 }
 
 QPoint TestContextMenus::pointOf(CKeltoView* view, int character) const {
@@ -86,7 +71,7 @@ void TestContextMenus::rightClick(CKeltoView* view, const QPoint& at,
 }
 
 QMenu* TestContextMenus::shownPopup() const {
-    for (QMenu* menu : m_app->mainFrame()->findChildren<QMenu*>())
+    for (QMenu* menu : m_run->app->mainFrame()->findChildren<QMenu*>())
         if (menu->objectName().startsWith("popup") && menu->isVisible())
             return menu;
     return nullptr;
@@ -127,20 +112,20 @@ void TestContextMenus::rightClickShowsThePopupForTheKeysHeld() {
     QFETCH(int, modifiers);
     QFETCH(QString, popup);
     QFETCH(int, firstCommand);
-    CKeltoView* view = newView("mov ax,bx");
+    CKeltoView* view = m_run->newView("mov ax,bx");
     rightClick(view, pointOf(view, 2), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(shownPopup() != nullptr);
     QMenu* menu = shownPopup();
     QCOMPARE(menu->objectName(), popup);
     QVERIFY(!menu->actions().isEmpty());
-    QCOMPARE(menu->actions().first(), m_app->mainFrame()->action(firstCommand));
+    QCOMPARE(menu->actions().first(), m_run->app->mainFrame()->action(firstCommand));
     if (firstCommand == Cmd::ShiftCtrlRightClick)
         QVERIFY(!menu->actions().first()->isEnabled());
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(m_run->dialogs->messages.isEmpty());
 }
 
 void TestContextMenus::shiftRightClickNamesTheClickedWord() {
-    CKeltoView* view = newView("nop\r\nmov ax,bx\r\nint 21");
+    CKeltoView* view = m_run->newView("nop\r\nmov ax,bx\r\nint 21");
     const int line = view->LineIndex(1);
     rightClick(view, pointOf(view, line + 5), Qt::ShiftModifier);
     QTRY_VERIFY(shownPopup() != nullptr);
@@ -156,17 +141,17 @@ void TestContextMenus::shiftRightClickNamesTheClickedWord() {
     QCOMPARE(start, line + 5);
     QCOMPARE(end, line + 5);
     // The menus keep their own text for the command.
-    QCOMPARE(m_app->mainFrame()->action(Cmd::HelpOnItem)->text().contains("ax,bx"), false);
+    QCOMPARE(m_run->app->mainFrame()->action(Cmd::HelpOnItem)->text().contains("ax,bx"), false);
     entry->trigger();
-    QCOMPARE(m_dialogs->lastMessage().text, QString("Help on \"ax,bx\""));
+    QCOMPARE(m_run->dialogs->lastMessage().text, QString("Help on \"ax,bx\""));
 }
 
 void TestContextMenus::releaseWithAnotherButtonHeldIsAnInternalError() {
-    CKeltoView* view = newView("mov ax,bx");
-    m_dialogs->answer(UserDialogs::Answer::Ignore);
+    CKeltoView* view = m_run->newView("mov ax,bx");
+    m_run->dialogs->answer(UserDialogs::Answer::Ignore);
     rightClick(view, pointOf(view, 1), Qt::NoModifier, Qt::LeftButton);
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    const QString report = m_dialogs->lastMessage().text;
+    QCOMPARE(m_run->dialogs->messages.size(), 1);
+    const QString report = m_run->dialogs->lastMessage().text;
     QVERIFY(report.contains("Internal\t0x00000001"));
     QVERIFY(report.contains("msg\t0x0205"));
     QVERIFY(shownPopup() == nullptr);
@@ -195,18 +180,18 @@ void TestContextMenus::helpWord() {
     QFETCH(QString, text);
     QFETCH(int, caret);
     QFETCH(QString, result);
-    CKeltoView* view = newView(text);
+    CKeltoView* view = m_run->newView(text.toLatin1());
     view->SetSel(caret, caret);
-    QVERIFY(m_app->router().execute(Cmd::HelpOnItem));
-    QCOMPARE(m_dialogs->messageTexts(), QStringList{result});
-    QVERIFY(m_dialogs->lastMessage().text.size() < 256);
+    QVERIFY(m_run->app->router().execute(Cmd::HelpOnItem));
+    QCOMPARE(m_run->dialogs->messageTexts(), QStringList{result});
+    QVERIFY(m_run->dialogs->lastMessage().text.size() < 256);
 }
 
 void TestContextMenus::helpOnItemNeedsText() {
-    CKeltoView* view = newView("");
-    QVERIFY(!m_app->router().state(Cmd::HelpOnItem).enabled);
+    CKeltoView* view = m_run->newView("");
+    QVERIFY(!m_run->app->router().state(Cmd::HelpOnItem).enabled);
     view->ReplaceSel("x");
-    QVERIFY(m_app->router().state(Cmd::HelpOnItem).enabled);
+    QVERIFY(m_run->app->router().state(Cmd::HelpOnItem).enabled);
 }
 
 VKELTO_TEST_MAIN(TestContextMenus)
