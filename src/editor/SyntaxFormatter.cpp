@@ -90,9 +90,8 @@ bool ignoreCaseSetting() {
     return ProfileKeys::colorcase.isSet();
 }
 
-// One pass over start to end; the caller keeps the selection and the scroll position. The
-// colour is kept beside the text, never in it, so the modified flag and the undo history are
-// untouched.
+// One pass over start to end; the caller puts the selection back. The colour is kept beside
+// the text, never in it, so the modified flag and the undo history are untouched.
 void formatInPlace(const AppState& state, CKeltoView& view, int start, int end, bool ignoreCase) {
     end = std::min(end, view.GetTextLength());
     if (end <= start)
@@ -146,6 +145,9 @@ std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCa
             ++i;
             continue;
         }
+        // Words hold only word characters, so the rows with other characters (segment
+        // overrides, bracketed addresses, "ST(0)" and the symbols) never match, and nothing
+        // takes the Symbols colour: operators are not looked up on their own.
         if (i > wordStart) {
             const std::string_view word(buffer.data() + wordStart,
                                         static_cast<size_t>(i - wordStart));
