@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -110,8 +111,9 @@ CommandLineParser::Result CommandLineParser::parse(const QStringList& arguments)
         return result;
     }
     CommandLine& line = result.commandLine;
+    // The workspace becomes the last one opened, which a later start in another folder reads.
     if (!workspaces.isEmpty())
-        line.workspace = workspaces.first();
+        line.workspace = QFileInfo(workspaces.first()).absoluteFilePath();
     line.isOpenRequest = parser.isSet(open);
     (line.isOpenRequest ? line.openRequests : line.files) = parser.positionalArguments();
     return result;

@@ -68,6 +68,7 @@ private slots:
     void programAnswersWithoutDisplay();
 
     void workspaceOpensAtStart();
+    void relativeWorkspaceIsRememberedByFullPath();
     void workspaceTakesThePlaceOfTheLastOne();
     void invalidWorkspaceIsReportedAndStartGoesOn();
     void laterStartReachesRunningCopy_data();
@@ -95,11 +96,15 @@ void TestCommandLine::parsesRequests_data() {
         << QStringList{"--open"} << QStringList{} << QStringList{} << QString() << true;
     QTest::newRow("file before open") << QStringList{"a.asm", "--open", "b.asm"} << QStringList{}
                                       << QStringList{"a.asm", "b.asm"} << QString() << true;
+    // The workspace is named by its full path: it is remembered as the last one opened.
+    const QString here = QDir::current().absoluteFilePath("p.klw");
     QTest::newRow("workspace") << QStringList{"--open-workspace", "p.klw"} << QStringList{}
-                               << QStringList{} << "p.klw" << false;
+                               << QStringList{} << here << false;
     QTest::newRow("workspace with equals")
         << QStringList{"--open-workspace=p.klw", "a.asm"} << QStringList{"a.asm"} << QStringList{}
-        << "p.klw" << false;
+        << here << false;
+    QTest::newRow("workspace full path") << QStringList{"--open-workspace", "/w/p.klw"}
+                                         << QStringList{} << QStringList{} << "/w/p.klw" << false;
     QTest::newRow("toolkit options left alone")
         << QStringList{"-style", "fusion", "-reverse", "a.asm"} << QStringList{"a.asm"}
         << QStringList{} << QString() << false;
@@ -211,6 +216,23 @@ void TestCommandLine::workspaceOpensAtStart() {
     QCOMPARE(ProfileKeys::lastws.read(), workspace);
     QCOMPARE(dialogs.unexpected, QStringList());
     QVERIFY(dialogs.messages.isEmpty());
+}
+
+void TestCommandLine::relativeWorkspaceIsRememberedByFullPath() {
+    const QString source = m_folder.filePath("here.asm");
+    const QString workspace = m_folder.filePath("here.klw");
+    QVERIFY(writeFile(source, "; here\r\n") && writeWorkspace(workspace, {source}));
+    const QString startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    const CKeltoApp::CommandLine line =
+        CKeltoApp::parseCommandLine({"--open-workspace", "here.klw"});
+    QVERIFY(QDir::setCurrent(startFolder));
+
+    ScriptedDialogs dialogs;
+    TestSupport::StartedApp started({"--open-workspace", line.workspace});
+    QVERIFY(started.started());
+    QCOMPARE(openPaths(), QStringList{source});
+    QCOMPARE(ProfileKeys::lastws.read(), workspace);
 }
 
 void TestCommandLine::workspaceTakesThePlaceOfTheLastOne() {
