@@ -81,8 +81,8 @@ CSignatureDlg::CSignatureDlg(QWidget* parent) : QDialog(parent), m_field(new QPl
         "       skip this dialog box.";
     auto* hintLabel = new QLabel(QString(hint).replace('\r', '\n'), this);
     QPushButton* ok = pushButton("OK", "1", this);
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
+    // The default button: Enter in the field still starts a new line, since the field takes it.
+    ok->setDefault(true);
     QPushButton* cancel = pushButton("Cancel", "2", this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -1,5 +1,8 @@
 #include "editor/ViewCommands.h"
 
+#include <QKeyEvent>
+#include <utility>
+
 #include "app/CKeltoApp.h"
 #include "editor/CKeltoView.h"
 #include "editor/EditingCommands.h"
@@ -8,6 +11,31 @@
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
 
+namespace {
+
+// Remembers whether the view itself received an Enter press since the last Enter release.
+class EnterPressWatch : public QObject {
+public:
+    explicit EnterPressWatch(QObject* view) : QObject(view) { view->installEventFilter(this); }
+
+    bool take() { return std::exchange(m_pressed, false); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                m_pressed = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_pressed = false;
+};
+
+} // namespace
+
 void ViewCommands::registerEditorCommands(CKeltoView& view, CommandMap& map) {
     CKeltoApp* app = CKeltoApp::instance();
     if (!app)
@@ -15,9 +43,12 @@ void ViewCommands::registerEditorCommands(CKeltoView& view, CommandMap& map) {
     AppState& state = app->state();
     CKeltoView* target = &view;
 
-    QObject::connect(&view, &CKeltoView::keyReleased, &view, [&state, target](int key) {
-        SyntaxFormatter::OnKeyReleased(state, *target, key);
-    });
+    auto* enterPresses = new EnterPressWatch(&view);
+    QObject::connect(
+        &view, &CKeltoView::keyReleased, &view, [&state, target, enterPresses](int key) {
+            const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            SyntaxFormatter::OnKeyReleased(state, *target, key, isEnter && enterPresses->take());
+        });
 
     auto formatting = [&state] { return state.formattingEnabled; };
     map.on(

@@ -197,8 +197,8 @@ void OnRefresh(const AppState& state, CKeltoView& view) {
     Refresh(state, view);
 }
 
-void OnKeyReleased(const AppState& state, CKeltoView& view, int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+void OnKeyReleased(const AppState& state, CKeltoView& view, int key, bool enterTyped) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && enterTyped) {
         const int line = view.LineFromChar(-1);
         if (line > 0) {
             const QString above = view.GetLine(line - 1, kIndentLineSize);

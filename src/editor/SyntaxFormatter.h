@@ -40,7 +40,8 @@ void Refresh(const AppState& state, CKeltoView& view);
 void OnRefresh(const AppState& state, CKeltoView& view);
 
 // Every key released in a source view: Enter indents like the line above, then the caret's
-// line is formatted.
-void OnKeyReleased(const AppState& state, CKeltoView& view, int key);
+// line is formatted. enterTyped says whether the view itself took the Enter that is released:
+// the release of an Enter that closed a dialog must not indent the line the caret landed on.
+void OnKeyReleased(const AppState& state, CKeltoView& view, int key, bool enterTyped = true);
 
 } // namespace SyntaxFormatter

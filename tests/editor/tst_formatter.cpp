@@ -50,6 +50,7 @@ private slots:
     void toggleFormattingAffectsOnlyThisView();
     void enterIndentsLikeTheLineAbove();
     void heldEnterIndentsOnce();
+    void enterReleasedWithoutItsPressDoesNotIndent();
     void colourIndexOutsideThePaletteIsBlack();
     void coloursLandOnTheirCharacters_data();
     void coloursLandOnTheirCharacters();
@@ -286,6 +287,15 @@ void TestFormatter::heldEnterIndentsOnce() {
     release(view, Qt::Key_Return);
     // Only the last release counts; the line above the caret is then blank.
     QCOMPARE(view->GetText(), QString("    NOP\r\n\r\n\r\n"));
+}
+
+void TestFormatter::enterReleasedWithoutItsPressDoesNotIndent() {
+    // As when Enter closed a dialog and comes up over the view.
+    CKeltoView* view = m_run->newView("    NOP\r\nINT 21");
+    view->SetSel(view->LineIndex(1), view->LineIndex(1));
+    release(view, Qt::Key_Return);
+    QCOMPARE(view->GetText(), QString("    NOP\r\nINT 21"));
+    QCOMPARE(view->CharColor(view->LineIndex(1)), kBlue); // the line is still formatted
 }
 
 void TestFormatter::colourIndexOutsideThePaletteIsBlack() {
