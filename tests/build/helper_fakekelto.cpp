@@ -4,7 +4,7 @@
 //   FAKEKELTO_FLOOD   number of bytes of 'x' printed after that, without any line break
 //   FAKEKELTO_MAKE    "com", "lst" or "com,lst": files written beside the first argument, named
 //                     as it with the extension in place of its last three characters
-//   FAKEKELTO_HANG    when set, never ends by itself
+//   FAKEKELTO_HANG    when set, never ends by itself; "deaf" also ignores the request to end
 //   FAKEKELTO_CRASH   when set, ends through an abort signal
 //   FAKEKELTO_EXIT    the exit code (0 when unset)
 #include <QByteArray>
@@ -69,6 +69,8 @@ void makeFiles(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (setting("FAKEKELTO_HANG") == "deaf")
+        std::signal(SIGTERM, SIG_IGN);
     record(argc, argv);
     print();
     makeFiles(argc, argv);

@@ -178,12 +178,19 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
     }
 
+    void aHungAssemblerIsStoppedFromTheRunningWindow_data() {
+        QTest::addColumn<QByteArray>("hang");
+        QTest::newRow("ends when asked") << QByteArray("1");
+        QTest::newRow("ignores the request and is killed") << QByteArray("deaf");
+    }
+
     void aHungAssemblerIsStoppedFromTheRunningWindow() {
+        QFETCH(QByteArray, hang);
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         useFakeAssembler();
         assemblerPrints(m_dir->path(), "\r\npartial\r\n");
-        qputenv("FAKEKELTO_HANG", "1");
+        qputenv("FAKEKELTO_HANG", hang);
         // The stand-in leaves its listing once it has printed.
         qputenv("FAKEKELTO_MAKE", "lst");
         int codeWhileRunning = 0;
