@@ -69,7 +69,7 @@ for i in "${!command[@]}"; do
 done
 cat > "$work/desktop-start.sh" <<'SCRIPT'
 # Starts the command given, waits until a window shows the file's name, then ends it.
-"$@" &
+"$@" > "$START_LOG" 2>&1 &
 program=$!
 for _ in $(seq 300); do
   if xwininfo -root -tree | grep -q "desktop-start.asm"; then
@@ -82,7 +82,7 @@ done
 kill "$program"
 exit 1
 SCRIPT
-PATH=$prefix/bin:$PATH QT_QPA_PLATFORM=xcb \
+PATH=$prefix/bin:$PATH QT_QPA_PLATFORM=xcb START_LOG=$work/desktop-start.log \
   xvfb-run -a bash "$work/desktop-start.sh" "${command[@]}" ||
-  fail "the desktop entry's Exec line did not show the file"
+  { cat "$work/desktop-start.log" >&2; fail "the desktop entry's Exec line did not show the file"; }
 echo "desktop start: ${command[*]##*/} shows the file"
