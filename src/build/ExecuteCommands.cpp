@@ -19,12 +19,13 @@ struct Launch {
 };
 
 // The program and its arguments: the record's program itself with one empty argument, or
-// the "Run with:" words (split as a shell splits them, never run by one) followed by it.
+// the "Run with:" words (split as a shell splits them, never run by one) followed by it. The
+// record's program is taken from the current folder, never looked up on the search path.
 Launch launchFor(const QString& target) {
     const QStringList runner = QProcess::splitCommand(ProfileKeys::runner.read());
-    if (runner.isEmpty())
-        return {target, {QString()}};
-    return {runner.first(), runner.mid(1) << target};
+    if (!runner.isEmpty())
+        return {runner.first(), runner.mid(1) << target};
+    return {target.isEmpty() ? target : QDir::current().absoluteFilePath(target), {QString()}};
 }
 
 // The error number a failed start stands for, as the run-time library reports it.
@@ -45,15 +46,13 @@ int startErrorOf(const QString& program) {
 void ExecuteCommands::Execute(AppState& state) {
     if (state.workspace.built == 0)
         return;
-    const QString target = QString::fromLocal8Bit(WorkspaceRecord::text(state.workspace.files[0]));
+    const QString target = QDir::fromNativeSeparators(
+        QString::fromLocal8Bit(WorkspaceRecord::text(state.workspace.files[0])));
     // The program runs in its own folder; a name without a folder runs in the current one.
     // Our own current folder never changes, so there is nothing to restore afterwards.
     const qsizetype slash = target.lastIndexOf('/');
     const QString folder = slash >= 0 ? target.left(slash) : QDir::currentPath();
-    Launch launch = launchFor(target);
-    // The program's own path is taken from the current folder, never from the search path.
-    if (launch.program == target && !target.isEmpty())
-        launch.program = QDir::current().absoluteFilePath(target);
+    const Launch launch = launchFor(target);
 
     QProcess process;
     process.setProgram(launch.program);
