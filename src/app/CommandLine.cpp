@@ -60,6 +60,13 @@ QString helpText(const QCommandLineParser& parser) {
     return text;
 }
 
+CommandLineParser::Result refusal(const QString& reason) {
+    CommandLineParser::Result result;
+    result.action = CommandLineParser::Result::Action::Refuse;
+    result.text = QString("vkelto: %1\nTry 'vkelto --help' for more information.\n").arg(reason);
+    return result;
+}
+
 } // namespace
 
 CommandLineParser::Result CommandLineParser::parse(const QStringList& arguments) {
@@ -86,13 +93,9 @@ CommandLineParser::Result CommandLineParser::parse(const QStringList& arguments)
         "[FILE...]");
     addToolkitOptions(parser);
 
+    if (!parser.parse(QStringList{QStringLiteral("vkelto")} + arguments))
+        return refusal(parser.errorText());
     Result result;
-    if (!parser.parse(QStringList{QStringLiteral("vkelto")} + arguments)) {
-        result.action = Result::Action::Refuse;
-        result.text = QString("vkelto: %1\nTry 'vkelto --help' for more information.\n")
-                          .arg(parser.errorText());
-        return result;
-    }
     if (parser.isSet(help)) {
         result.action = Result::Action::ShowHelp;
         result.text = helpText(parser);
@@ -104,12 +107,8 @@ CommandLineParser::Result CommandLineParser::parse(const QStringList& arguments)
         return result;
     }
     const QStringList workspaces = parser.values(openWorkspace);
-    if (workspaces.size() > 1) {
-        result.action = Result::Action::Refuse;
-        result.text = QStringLiteral("vkelto: Only one workspace can be opened at a time.\n"
-                                     "Try 'vkelto --help' for more information.\n");
-        return result;
-    }
+    if (workspaces.size() > 1)
+        return refusal("Only one workspace can be opened at a time.");
     CommandLine& line = result.commandLine;
     // The workspace becomes the last one opened, which a later start in another folder reads.
     if (!workspaces.isEmpty())
