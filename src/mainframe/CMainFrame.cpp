@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWidgetAction>
 
 #include "app/AppState.h"
 #include "app/Profile.h"
@@ -392,7 +393,11 @@ void CMainFrame::updateActions(const QList<QAction*>& actions) {
 void CMainFrame::refreshIdleState() {
     QList<QAction*> actions;
     for (QToolBar* bar : m_toolBars)
-        actions << bar->actions();
+        for (QAction* action : bar->actions())
+            // The tree and the find box sit in their bars through widget actions, which are
+            // no commands; disabling them would disable those controls.
+            if (!qobject_cast<QWidgetAction*>(action))
+                actions << action;
     updateActions(actions);
     const QString caret = m_state.caretLine < 1000 ? QString("Line %1, Col %2") : QString("Ln %1, Col %2");
     m_panes.value(Cmd::CaretPane)->setText(caret.arg(m_state.caretLine).arg(m_state.caretColumn));
