@@ -11,21 +11,20 @@
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 
-// The program started for one test function: a fresh profile, scripted dialogs, and source
-// windows made on request. Everything is closed again when it goes.
+// The program started for one test function on a fresh profile, with scripted dialogs, and
+// source windows made on request.
 class RunningApp {
 public:
     RunningApp() {
         TestSupport::clearProfile();
         dialogs = std::make_unique<ScriptedDialogs>();
-        app = std::make_unique<CKeltoApp>();
-        started = app->InitInstance({});
+        m_program = std::make_unique<TestSupport::StartedApp>();
+        app = &m_program->app();
+        started = m_program->started();
     }
 
     ~RunningApp() {
-        for (CKeltoDoc* document : app->documents().documents())
-            app->documents().CloseDocument(*document, false);
-        app.reset();
+        m_program.reset();
         dialogs.reset();
     }
 
@@ -41,8 +40,11 @@ public:
     }
 
     std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<CKeltoApp> app;
+    CKeltoApp* app = nullptr;
     bool started = false;
+
+private:
+    std::unique_ptr<TestSupport::StartedApp> m_program;
 };
 
 // A control of a dialog by its object name; a missing one ends the test program.
