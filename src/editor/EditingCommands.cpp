@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QStringDecoder>
+#include <algorithm>
 #include <climits>
 
 #include "app/CKeltoApp.h"
@@ -94,6 +95,8 @@ void insertFileAsText(CKeltoView& view) {
     const QStringList paths = UserDialogs::current().choose(choice);
     if (paths.isEmpty())
         return;
+    // Read whole and closed at once: other programs keep their access to the file, since the
+    // platform has no way to refuse them writing while it is open.
     QFile file(paths.first());
     if (!file.open(QIODevice::ReadOnly))
         throw CFileException();
