@@ -16,5 +16,6 @@ if [ "${VKELTO_SKIP_SANITIZERS:-0}" != 1 ]; then
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$jobs")
 fi
+[ "${VKELTO_SKIP_SANITIZERS:-0}" = 1 ] || bash scripts/lsan.sh
 bash scripts/fuzz.sh
 bash scripts/package-check.sh build
