@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
 #include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
-#include "editor/DocumentManager.h"
 #include "editor/EditingCommandsDialogs.h"
 #include "editor/EditorPropertySheet.h"
 #include "editor/TextFile.h"
