@@ -14,6 +14,7 @@
 #include "build/ErrorCatalogue.h"
 #include "editor/CKeltoView.h"
 #include "internet/ProgramResources.h"
+#include "mainframe/CommandIds.h"
 #include "mainframe/CommandTable.h"
 #include "mainframe/MenuResources.h"
 
@@ -37,6 +38,18 @@ QString errorCodesTable() {
 }
 
 QString commandName(int id) {
+    // Keys whose commands have no prompt of their own.
+    switch (id) {
+    case Cmd::ScrollLineUp:
+        return "Scroll up one line";
+    case Cmd::ScrollLineDown:
+        return "Scroll down one line";
+    case Cmd::Escape:
+    case Cmd::AltEnter:
+        return "(nothing)";
+    default:
+        break;
+    }
     const QString tip = CommandTable::toolTip(id);
     if (!tip.isEmpty())
         return tip.toHtmlEscaped();

@@ -112,6 +112,7 @@ CFindInFilesDlg::CFindInFilesDlg(QWidget* parent)
     auto* heading = new QLabel("Find File...");
     heading->setAlignment(Qt::AlignCenter);
     heading->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(rightAligned("Find What:"), 0, 0);
