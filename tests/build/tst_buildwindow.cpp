@@ -229,25 +229,32 @@ private slots:
     }
 
     void goToSelectsTheNamedLine_data() {
-        QTest::addColumn<bool>("byDoubleClick");
-        QTest::newRow("button") << false;
-        QTest::newRow("double click") << true;
+        QTest::addColumn<QString>("way");
+        QTest::newRow("button") << "button";
+        QTest::newRow("double click") << "double click";
+        QTest::newRow("enter") << "enter";
     }
 
     void goToSelectsTheNamedLine() {
-        QFETCH(bool, byDoubleClick);
+        QFETCH(QString, way);
         QByteArray source;
         for (int line = 1; line <= 20; ++line)
             source += "line " + QByteArray::number(line) + "\r\n";
         QVERIFY(BuildTestSupport::writeFile("HELLO.ASM", source));
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
-        openWindow(dialogs, kExample, [byDoubleClick](QDialog& dialog) {
-            if (byDoubleClick) {
+        openWindow(dialogs, kExample, [way](QDialog& dialog) {
+            if (way == "double click") {
                 emit list(dialog).itemDoubleClicked(list(dialog).item(0));
-            } else {
-                list(dialog).setCurrentRow(0);
+                return dialog.result();
+            }
+            list(dialog).setCurrentRow(0);
+            if (way == "button") {
                 button(dialog, "1").click();
+            } else {
+                dialog.show();
+                list(dialog).setFocus();
+                QTest::keyClick(&list(dialog), Qt::Key_Return);
             }
             return dialog.result();
         });
