@@ -54,8 +54,16 @@ bool WorkspaceCommands::appendEntry(AppState& state, const QString& path) {
 }
 
 void WorkspaceCommands::OnSaveWorkspace(AppState& state) {
-    // A failed write goes unreported, like every other workspace write.
-    WorkspaceFile::SaveWorkspaceFile(state);
+    // A failed write is reported and leaves the workspace marked as changed, so that closing
+    // it still offers to save rather than dropping the changes without a word.
+    const QString error = WorkspaceFile::SaveWorkspaceFile(state);
+    if (!error.isEmpty()) {
+        UserDialogs::message(
+            QString("Cannot save the workspace file \"%1\":\n%2")
+                .arg(QString::fromLocal8Bit(WorkspaceRecord::text(state.workspace.name)), error),
+            UserDialogs::Icon::Warning);
+        return;
+    }
     state.workspaceModified = false;
 }
 
