@@ -47,6 +47,7 @@ private slots:
     void formattingOffLeavesColoursAndDisablesRefresh();
     void refreshWithFormattingOffBlackensWithoutMarkingModified();
     void refreshFormatsTheLinesInViewUpToTheLastLine();
+    void refreshKeepsABackwardSelection();
     void toggleFormattingAffectsOnlyThisView();
     void enterIndentsLikeTheLineAbove();
     void heldEnterIndentsOnce();
@@ -237,6 +238,16 @@ void TestFormatter::refreshFormatsTheLinesInViewUpToTheLastLine() {
     QVERIFY(m_run->app->router().execute(Cmd::Refresh));
     QCOMPARE(shortView->CharColor(0), kBlue);
     QCOMPARE(shortView->CharColor(shortView->LineIndex(1) + 4), kPurple);
+}
+
+void TestFormatter::refreshKeepsABackwardSelection() {
+    CKeltoView* view = m_run->newView("MOV AX,BX\r\nNOP");
+    view->SendScintilla(QsciScintillaBase::SCI_SETANCHOR, 12UL);
+    view->SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS, 2UL);
+    QVERIFY(m_run->app->router().execute(Cmd::Refresh));
+    QCOMPARE(view->CharColor(0), kBlue);
+    QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 12L);
+    QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 2L);
 }
 
 void TestFormatter::toggleFormattingAffectsOnlyThisView() {
