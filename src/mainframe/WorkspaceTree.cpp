@@ -49,8 +49,10 @@ WorkspaceTree::WorkspaceTree(CMainFrame& frame, AppState& state, DocumentManager
     InitTreeGroups();
     connect(&documents, &DocumentManager::openFileEntryAdded, this,
             &WorkspaceTree::AddOpenFileEntry);
+    // An internal error of the removal is reported here, so that it never unwinds through
+    // the document layer that announced the change.
     connect(&documents, &DocumentManager::openFileEntryRemoved, this,
-            &WorkspaceTree::RemoveOpenFileEntry);
+            [this](const QString& key) { reportingErrors([&] { RemoveOpenFileEntry(key); }); });
     // The router runs the open so that an internal error reaches the error report.
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
             [&router] { router.execute(Cmd::TreeOpen); });
@@ -173,6 +175,15 @@ void WorkspaceTree::OpenSelectedEntry() {
         activated->setWindowTitle(path);
 }
 
+void WorkspaceTree::reportingErrors(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const CUserException&) {
+        if (CKeltoApp* app = CKeltoApp::instance())
+            app->ProcessWndProcException(std::current_exception(), 0);
+    }
+}
+
 void WorkspaceTree::showPopup() {
     int popup = MenuResources::TreeBackPopup;
     if (QTreeWidgetItem* item = selectedItem())
@@ -191,12 +202,7 @@ bool WorkspaceTree::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if ((press || release) && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         if (release) {
-            try {
-                showPopup();
-            } catch (const CUserException&) {
-                if (CKeltoApp* app = CKeltoApp::instance())
-                    app->ProcessWndProcException(std::current_exception(), 0);
-            }
+            reportingErrors([this] { showPopup(); });
         }
         return true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -44,6 +46,9 @@ private:
     QTreeWidgetItem* selectedItem() const;
     bool isHeading(const QTreeWidgetItem* item) const;
     void showPopup();
+    // Runs an operation started by an event rather than a command; its internal error goes
+    // to the error report like a command's.
+    static void reportingErrors(const std::function<void()>& operation);
 
     CMainFrame& m_frame;
     AppState& m_state;
