@@ -1,6 +1,7 @@
 #include "build/CBuildWindow.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,6 +17,10 @@
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 
+namespace {
+constexpr int kShownColumns = 84;
+} // namespace
+
 using DialogControls::button;
 using DialogControls::readOnlyBox;
 
@@ -28,6 +33,9 @@ CBuildWindow::CBuildWindow(const AppState& state, QWidget* parent)
     m_list->setObjectName("1036");
     m_list->setSortingEnabled(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The assembler lines up its messages in columns.
+    m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_list->setMinimumWidth(m_list->fontMetrics().horizontalAdvance(QString(kShownColumns, 'x')));
     // A line longer than the list's usual 99 characters is shown whole.
     for (const QByteArray& line : m_messages.lines)
         m_list->addItem(QString::fromLocal8Bit(line));

@@ -30,7 +30,9 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& text) {
 }
 
 QPushButton* browseButton(QWidget* parent, const char* name) {
-    return DialogControls::button(parent, name, "...");
+    QPushButton* button = DialogControls::button(parent, name, "...");
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance("....") * 2);
+    return button;
 }
 
 int checkValue(const QCheckBox* box) {

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kElapsedRefreshMs = 200;
+constexpr int kMinimumWidth = 360;
 constexpr quint32 kCrashBit = 0x80000000u;
 
 } // namespace
@@ -22,6 +23,7 @@ CRunningDialog::CRunningDialog(const QString& description, QWidget* parent)
     setObjectName(kObjectName);
     setWindowTitle(QStringLiteral("Running"));
     setWindowModality(Qt::ApplicationModal);
+    setMinimumWidth(kMinimumWidth);
     auto* layout = new QVBoxLayout(this);
     auto* what = new QLabel(description, this);
     what->setObjectName("description");
