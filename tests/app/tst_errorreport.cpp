@@ -141,6 +141,29 @@ private slots:
         QCOMPARE(app().state().internalErrorCode, -1);
     }
 
+    // An error raised while an event is handled (here a key release in a source view) is
+    // reported with the window and the event's type, and the program goes on.
+    void errorInAnEventHandlerReachesTheReport() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        CKeltoView* view = app().documents().activeView();
+        connect(view, &CKeltoView::keyReleased, view, [] { RaiseInternalError(app().state(), 5); });
+        dialogs.answer(UserDialogs::Answer::Ignore);
+        dialogs.answer(UserDialogs::Answer::No);
+        QTest::keyClick(view, Qt::Key_A);
+        QCOMPARE(dialogs.messages.size(), 2);
+        const QString text = dialogs.messages[0].text;
+        QVERIFY(text.contains("Internal\t0x00000005\n"));
+        QVERIFY(text.contains("msg\t0x0007\n"));
+        QVERIFY(text.contains(QString("HWND\t0x%1\n")
+                                  .arg(QString::number(started.frame().winId(), 16)
+                                           .toUpper()
+                                           .rightJustified(4, '0'))));
+        QCOMPARE(app().state().internalErrorCode, -1);
+        QCOMPARE(view->GetText(), QString("a"));
+    }
+
     void typeNamesTheException() {
         QCOMPARE(ErrorReport::typeName(std::make_exception_ptr(CUserException())),
                  QString("CUserException"));

@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
-ScriptedDialogs::ScriptedDialogs() { UserDialogs::install(this); }
+ScriptedDialogs::ScriptedDialogs() : m_previous(&UserDialogs::current()) {
+    UserDialogs::install(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { UserDialogs::install(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() { UserDialogs::install(m_previous); }
 
 QStringList ScriptedDialogs::messageTexts() const {
     QStringList texts;

@@ -9,7 +9,8 @@
 
 // Answers the program's dialogs from a script and records what was asked. Installed for the
 // lifetime of the object. A question with no scripted answer is recorded as unexpected and
-// answered with Cancel (or the dialog rejected), so a test can tell.
+// answered with Cancel (or the dialog rejected), so a test can tell. Ending gives the dialogs
+// back to whatever answered before.
 class ScriptedDialogs : public UserDialogs {
 public:
     ScriptedDialogs();
@@ -40,6 +41,7 @@ public:
     void previewPrint(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
 
 private:
+    UserDialogs* m_previous;
     std::deque<Answer> m_answers;
     std::deque<QStringList> m_choices;
     std::deque<std::function<int(QDialog&)>> m_dialogs;

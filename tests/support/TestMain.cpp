@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "ScriptedDialogs.h"
 #include "app/CKeltoApp.h"
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
@@ -42,8 +43,14 @@ TestSupport::StartedApp::StartedApp(const QStringList& arguments)
 }
 
 TestSupport::StartedApp::~StartedApp() {
-    for (CKeltoDoc* document : m_app->documents().documents())
-        m_app->documents().CloseDocument(*document, false);
+    // Whatever the closing asks or raises now is no part of the test that ran.
+    ScriptedDialogs quiet;
+    try {
+        for (CKeltoDoc* document : m_app->documents().documents())
+            m_app->documents().CloseDocument(*document, false);
+    } catch (...) {
+        qWarning("an exception escaped closing the documents at the end of the test");
+    }
     m_app->ExitInstance();
     m_app.reset();
 }

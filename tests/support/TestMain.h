@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+
+#include "app/KeltoApplication.h"
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +44,7 @@ private:
 #define VKELTO_TEST_MAIN(TestObject)                                                               \
     int main(int argc, char** argv) {                                                              \
         TestSupport::prepareEnvironment();                                                         \
-        QApplication app(argc, argv);                                                              \
+        KeltoApplication app(argc, argv);                                                          \
         TestSupport::recordInstallFolder();                                                        \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \

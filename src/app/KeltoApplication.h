@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QApplication>
+
+// The toolkit's application with one addition: an exception that escapes the handling of an
+// event (a mouse or key handler, a window's close, a slot called from one) reaches the
+// unhandled-error report instead of ending the program.
+class KeltoApplication : public QApplication {
+    Q_OBJECT
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
