@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -37,7 +39,9 @@ namespace {
 
 constexpr const char* kToolbarLayoutKey = "Layout";
 
-QString barName(int id) { return QString("bar%1").arg(id); }
+QString barName(int id) {
+    return QString("bar%1").arg(id);
+}
 
 } // namespace
 
@@ -70,7 +74,8 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     registerCommands();
     new WorkspaceTree(*this, m_state, m_documents, m_router); // a child of the frame
 
-    const QByteArray layout = Profile::GetProfileBinary(ProfileKeys::kToolbarState, kToolbarLayoutKey);
+    const QByteArray layout =
+        Profile::GetProfileBinary(ProfileKeys::kToolbarState, kToolbarLayoutKey);
     if (!layout.isEmpty())
         restoreState(layout);
 
@@ -84,7 +89,8 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
         switchMenuBar();
         m_router.scheduleRefresh();
     });
-    connect(&m_documents, &DocumentManager::activeDocumentChanged, this, [this] { switchMenuBar(); });
+    connect(&m_documents, &DocumentManager::activeDocumentChanged, this,
+            [this] { switchMenuBar(); });
     connect(&m_documents, &DocumentManager::modificationChanged, this, [this] {
         switchMenuBar();
         m_router.scheduleRefresh();
@@ -103,11 +109,17 @@ CMainFrame::~CMainFrame() {
         disconnect(menu, &QObject::destroyed, this, nullptr);
 }
 
-QAction* CMainFrame::action(int id) { return m_actions.value(id); }
+QAction* CMainFrame::action(int id) {
+    return m_actions.value(id);
+}
 
-QToolBar* CMainFrame::toolBar(int barId) const { return m_toolBars.value(barId); }
+QToolBar* CMainFrame::toolBar(int barId) const {
+    return m_toolBars.value(barId);
+}
 
-QLabel* CMainFrame::statusPane(int id) const { return m_panes.value(id); }
+QLabel* CMainFrame::statusPane(int id) const {
+    return m_panes.value(id);
+}
 
 void CMainFrame::createActions() {
     for (const CommandInfo& info : CommandTable::all()) {
@@ -131,8 +143,12 @@ QMenu* CMainFrame::buildMenu(const MenuItem& item, QWidget* parent) {
     auto& texts = m_menuTexts[menu];
     for (const MenuItem& child : item.children) {
         switch (child.kind) {
-        case MenuItem::Kind::Separator: menu->addSeparator(); break;
-        case MenuItem::Kind::Submenu: menu->addMenu(buildMenu(child, menu)); break;
+        case MenuItem::Kind::Separator:
+            menu->addSeparator();
+            break;
+        case MenuItem::Kind::Submenu:
+            menu->addMenu(buildMenu(child, menu));
+            break;
         case MenuItem::Kind::Command: {
             if (child.id == Cmd::RecentFile1) {
                 for (int id = Cmd::RecentFile1; id <= Cmd::RecentFile4; ++id) {
@@ -189,11 +205,12 @@ void CMainFrame::createMenus() {
 }
 
 void CMainFrame::switchMenuBar() {
-    const int wanted = m_documents.activeView() ? MenuResources::kSourceMenu
-                                                : MenuResources::kNoDocumentMenu;
+    const int wanted =
+        m_documents.activeView() ? MenuResources::kSourceMenu : MenuResources::kNoDocumentMenu;
     CKeltoDoc* active = m_documents.activeDocument();
-    setWindowTitle(active ? QString("%1 - %2[*]").arg(UserDialogs::kApplicationTitle, active->GetTitle())
-                          : QString(UserDialogs::kApplicationTitle));
+    setWindowTitle(
+        active ? QString("%1 - %2[*]").arg(UserDialogs::kApplicationTitle, active->GetTitle())
+               : QString(UserDialogs::kApplicationTitle));
     setWindowModified(active && active->IsModified());
     if (wanted == m_currentMenu)
         return;
@@ -238,9 +255,9 @@ void CMainFrame::createToolBars() {
     };
 
     QToolBar* buttonBar = makeBar(ButtonBarId, "Button toolbar",
-                                  {57600, 57601, 57603, 32774, 0, 57635, 57634, 57637, 0, 57607,
-                                   57609, 0, 57643, 57644, 0, 32806, 0, 32785, 32784, 32786,
-                                   32795, 0, 32777, 0, 57664, 57669});
+                                  {57600, 57601, 57603, 32774, 0,     57635, 57634, 57637, 0,
+                                   57607, 57609, 0,     57643, 57644, 0,     32806, 0,     32785,
+                                   32784, 32786, 32795, 0,     32777, 0,     57664, 57669});
     buttonBar->setMinimumHeight(32);
 
     QToolBar* findBar = makeBar(FindBarId, "Find toolbar", {32853});
@@ -335,7 +352,8 @@ void CMainFrame::toggleBar(int barId) {
 void CMainFrame::registerCommands() {
     auto visible = [this](int barId) {
         return [this, barId] {
-            QWidget* bar = barId == StatusBarId ? static_cast<QWidget*>(statusBar()) : toolBar(barId);
+            QWidget* bar =
+                barId == StatusBarId ? static_cast<QWidget*>(statusBar()) : toolBar(barId);
             return bar && bar->isVisible();
         };
     };
@@ -346,9 +364,12 @@ void CMainFrame::registerCommands() {
         .on(Cmd::ToggleTreeBar, toggle(TreeBarId), {}, visible(TreeBarId))
         .on(Cmd::ToggleButtonBar, toggle(ButtonBarId), {}, visible(ButtonBarId))
         .on(Cmd::ToggleStatusBar, toggle(StatusBarId), {}, visible(StatusBarId))
-        .on(Cmd::PreviousWindow, [] {}, never)
-        .on(Cmd::NextWindow, [] {}, never)
-        .on(Cmd::NewFromClipboard,
+        .on(
+            Cmd::PreviousWindow, [] {}, never)
+        .on(
+            Cmd::NextWindow, [] {}, never)
+        .on(
+            Cmd::NewFromClipboard,
             [this] {
                 m_router.execute(Cmd::FileNew);
                 if (CKeltoView* view = m_documents.activeView())
@@ -399,7 +420,8 @@ void CMainFrame::refreshIdleState() {
             if (!qobject_cast<QWidgetAction*>(action))
                 actions << action;
     updateActions(actions);
-    const QString caret = m_state.caretLine < 1000 ? QString("Line %1, Col %2") : QString("Ln %1, Col %2");
+    const QString caret =
+        m_state.caretLine < 1000 ? QString("Line %1, Col %2") : QString("Ln %1, Col %2");
     m_panes.value(Cmd::CaretPane)->setText(caret.arg(m_state.caretLine).arg(m_state.caretColumn));
     m_panes.value(Cmd::ModifiedPane)->setText(m_state.docModifiedFlag ? "MOD" : "UNM");
     CKeltoDoc* active = m_documents.activeDocument();
@@ -418,4 +440,31 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+}
+
+namespace {
+
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (data)
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    for (const QString& file : files)
+        m_documents.OpenDocumentFile(file);
 }

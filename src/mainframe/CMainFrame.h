@@ -2,8 +2,8 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QMdiSubWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <vector>
 
 #include "mainframe/CommandMap.h"
@@ -78,6 +78,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the frame are opened as documents, one after the other.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createActions();

@@ -1,12 +1,18 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
@@ -204,6 +210,32 @@ private slots:
         // A left click shows nothing.
         QTest::mouseClick(area, Qt::LeftButton, {}, at);
         QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void droppedFilesAreOpened() {
+        TestSupport::StartedApp started;
+        QTemporaryDir dir;
+        QStringList files;
+        for (const char* name : {"one.asm", "two.inc"}) {
+            QFile out(dir.filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("nop\r\n");
+            files << out.fileName();
+        }
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1]),
+                      QUrl("https://example.org/three.asm")});
+        const QPointF at(100, 100);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&started.frame(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&started.frame(), &drop);
+        QStringList open;
+        for (CKeltoDoc* document : app().documents().documents())
+            open << document->GetPathName();
+        QCOMPARE(open, files);
+        QCOMPARE(started.frame().currentMenuId(), 129);
     }
 
     void windowCommandsArrangeTheChildren() {
