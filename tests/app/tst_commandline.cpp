@@ -47,10 +47,6 @@ QString activePath() {
     return document ? document->GetPathName() : QString();
 }
 
-QString programPath() {
-    return QStringLiteral(VKELTO_BUILD_DIR "/vkelto");
-}
-
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -177,7 +173,7 @@ void TestCommandLine::programAnswersWithoutDisplay() {
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     program.setProcessEnvironment(environment);
-    program.start(programPath(), arguments);
+    program.start(TestSupport::programPath(), arguments);
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QTEST(program.exitCode(), "exitCode");
@@ -301,7 +297,7 @@ void TestCommandLine::laterStartReachesRunningCopy() {
 
     QProcess later;
     later.setWorkingDirectory(m_folder.path());
-    later.start(programPath(), arguments);
+    later.start(TestSupport::programPath(), arguments);
     // The running copy answers while this loop runs; the later start then ends by itself.
     QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning, 60000);
     QCOMPARE(later.exitStatus(), QProcess::NormalExit);
