@@ -1,11 +1,18 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
@@ -14,6 +21,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/FindReplace.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
@@ -333,6 +341,110 @@ private slots:
         QVERIFY(!state(Cmd::EditUndo).enabled);
         view->ReplaceSel("!");
         QVERIFY(state(Cmd::EditUndo).enabled);
+    }
+
+    void findNextSelectsTheNextMatch_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("found");
+        // Text: "mov AX, ax ; max\r\nMOV ax, 1"
+        QTest::newRow("any case, down") << "ax"
+                                        << "" << 0 << QList<int>({4, 8, 14, 22});
+        QTest::newRow("match case") << "AX"
+                                    << "case" << 0 << QList<int>({4});
+        QTest::newRow("whole word") << "ax"
+                                    << "word" << 0 << QList<int>({4, 8, 22});
+        QTest::newRow("up from the end") << "mov"
+                                         << "up" << 27 << QList<int>({18, 0});
+        QTest::newRow("none") << "bx"
+                              << "" << 0 << QList<int>();
+    }
+    void findNextSelectsTheNextMatch() {
+        QFETCH(QString, what);
+        QFETCH(QString, options);
+        QFETCH(int, start);
+        QFETCH(QList<int>, found);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        CKeltoView* view = newView();
+        QVERIFY(view);
+        view->ReplaceSel("mov AX, ax ; max\r\nMOV ax, 1");
+        view->SetSel(start, start);
+        QVERIFY(!state(Cmd::EditRepeat).enabled);
+        QVERIFY(run(Cmd::EditFind));
+        FindReplaceDialog* dialog = app().documents().findReplace().dialog();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->findChild<QLineEdit*>("findWhat")->setText(what);
+        dialog->findChild<QCheckBox*>("matchCase")->setChecked(options == "case");
+        dialog->findChild<QCheckBox*>("wholeWord")->setChecked(options == "word");
+        dialog->findChild<QRadioButton*>(options == "up" ? "up" : "down")->setChecked(true);
+        QList<int> seen;
+        dialog->findChild<QPushButton*>("findNext")->click();
+        for (int i = 0; i < 6 && dialogs.messages.isEmpty(); ++i) {
+            int from = 0;
+            int to = 0;
+            view->GetSel(from, to);
+            seen << from;
+            QCOMPARE(to - from, int(what.size()));
+            QVERIFY(run(Cmd::EditRepeat));
+        }
+        QCOMPARE(seen, found);
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList({QString("Cannot find the string '%1'.").arg(what)}));
+    }
+
+    void replaceAllIsOneUndoStep() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        CKeltoView* view = newView();
+        QVERIFY(view);
+        view->ReplaceSel("mov ax, bx\r\nadd ax, ax", false);
+        view->SetModified(false);
+        QVERIFY(run(Cmd::EditReplace));
+        FindReplaceDialog* dialog = app().documents().findReplace().dialog();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->findChild<QLineEdit*>("findWhat")->setText("ax");
+        dialog->findChild<QLineEdit*>("replaceWith")->setText("eax");
+        dialog->findChild<QPushButton*>("replaceAll")->click();
+        QCOMPARE(view->GetText(), QString("mov eax, bx\r\nadd eax, eax"));
+        QVERIFY(view->IsModified());
+        QVERIFY(run(Cmd::EditUndo));
+        QCOMPARE(view->GetText(), QString("mov ax, bx\r\nadd ax, ax"));
+        // Replace changes the match that is selected, then selects the next one.
+        view->SetSel(0, 0);
+        dialog->findChild<QPushButton*>("replace")->click();
+        dialog->findChild<QPushButton*>("replace")->click();
+        QCOMPARE(view->GetText(), QString("mov eax, bx\r\nadd ax, ax"));
+        QCOMPARE(view->GetSelText(), QString("ax"));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void printingUsesHalfInchMarginsAndThePrintersDialogs() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        CKeltoView* view = newView();
+        QVERIFY(view);
+        view->ReplaceSel(numberedLines(80));
+        const QMarginsF margins = view->printMargins();
+        QCOMPARE(margins, QMarginsF(12.7, 12.7, 12.7, 12.7));
+        QPrinter& printer = app().documents().printer();
+        printer.setOutputFileName(dir.filePath("out.pdf"));
+        dialogs.acceptPrinting(false);
+        QVERIFY(run(Cmd::Print));
+        QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
+        dialogs.acceptPrinting(true);
+        QVERIFY(run(Cmd::Print));
+        QVERIFY(QFileInfo(dir.filePath("out.pdf")).size() > 0);
+        const QMarginsF used = printer.pageLayout().margins(QPageLayout::Millimeter);
+        QVERIFY(qAbs(used.left() - 12.7) < 0.1 && qAbs(used.top() - 12.7) < 0.1);
+        QVERIFY(run(Cmd::PrintPreview));
+        QCOMPARE(dialogs.previews, 1);
+        dialogs.acceptPrinting(false);
+        QVERIFY(run(Cmd::PrintSetup));
+        QVERIFY(dialogs.allAnswersUsed());
+        QVERIFY(dialogs.unexpected.isEmpty());
     }
 
     void typedTextLandsAtTheEndOfALargeText() {
