@@ -85,6 +85,8 @@ HelpWindow::HelpWindow() : m_contents(new QListWidget), m_browser(new QTextBrows
     setObjectName("helpWindow");
     setWindowTitle("vkelto Help");
     setAttribute(Qt::WA_DeleteOnClose);
+    // An open manual does not keep the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_contents->setObjectName("helpContents");
     m_browser->setObjectName("helpText");
     m_browser->setOpenExternalLinks(false);
