@@ -361,6 +361,23 @@ private slots:
         QCOMPARE(documents().documents(), QList<CKeltoDoc*>({first}));
     }
 
+    void closeBoxOfAWindowAsksAboutItsDocument() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        CKeltoDoc* document = documents().activeDocument();
+        type(document, "nop");
+        dialogs.answer(UserDialogs::Answer::Cancel);
+        document->frame()->close();
+        QCOMPARE(documents().documents(), QList<CKeltoDoc*>({document}));
+        QVERIFY(document->frame()->isVisible());
+        dialogs.answer(UserDialogs::Answer::No);
+        document->frame()->close();
+        QVERIFY(documents().documents().isEmpty());
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList({"Save changes to kelto1?", "Save changes to kelto1?"}));
+    }
+
     void recentFilesListTheLastFourOpened() {
         TestSupport::StartedApp started;
         for (const char* name : {"1.asm", "2.asm", "3.asm", "4.asm", "5.asm"})
