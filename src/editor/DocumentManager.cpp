@@ -88,7 +88,8 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     CKeltoDoc* document = createDocument(path);
     document->view()->setContent(file.bytes);
     document->SetPathName(QFileInfo(path).absoluteFilePath());
-    emit openFileEntryAdded(path);
+    // The tree knows the document by its full path, the name it is removed by when it closes.
+    emit openFileEntryAdded(document->GetPathName());
     addRecentFile(document->GetPathName());
     emit documentsChanged();
     return document;

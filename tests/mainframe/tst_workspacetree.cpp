@@ -187,6 +187,20 @@ private slots:
         QCOMPARE(childTexts(tree().sourceGroup()), QStringList{"one.asm -- (" + paths[0] + ")"});
     }
 
+    void aFileOpenedByARelativeNameIsListedAndRemovedByItsFullPath() {
+        TestSupport::StartedApp started;
+        const QString full = file("rel.asm");
+        const QString startFolder = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        CKeltoDoc* document = documents().OpenDocumentFile("rel.asm");
+        QDir::setCurrent(startFolder);
+        QVERIFY(document);
+        QCOMPARE(childTexts(tree().sourceGroup()), QStringList{"rel.asm -- (" + full + ")"});
+        QVERIFY(documents().CloseDocument(*document, false));
+        QVERIFY(tree().openFileEntries().isEmpty());
+        QCOMPARE(tree().sourceGroup()->childCount(), 0);
+    }
+
     void openBringsTheSelectedDocumentToTheFront_data() {
         QTest::addColumn<bool>("untitled");
         QTest::newRow("file with a path") << false;
