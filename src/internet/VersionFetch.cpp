@@ -97,6 +97,11 @@ void VersionFetch::replyFinished() {
                     .arg(target.toString()));
             return;
         }
+        // A secure fetch stays secure.
+        if (m_reply->url().scheme().toLower() == "https" && target.scheme().toLower() != "https") {
+            fail(QString("A redirect from https to \"%1\" was refused.").arg(target.toString()));
+            return;
+        }
         if (++m_redirects > kMaxRedirects) {
             fail(QString("More than %1 redirects.").arg(kMaxRedirects));
             return;
