@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include "ScriptedDialogs.h"
@@ -17,6 +18,8 @@ void TestSupport::prepareEnvironment() {
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", QDir(home.path()).filePath("runtime").toLocal8Bit());
     QDir().mkpath(QDir(home.path()).filePath("runtime"));
+    QFile::setPermissions(QDir(home.path()).filePath("runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(home.path()).mkpath("config");
 }
 
