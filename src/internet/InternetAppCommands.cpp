@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/CKeltoApp.h"
+#include "internet/ContextHelpMode.h"
 #include "internet/HelpWindow.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
@@ -9,11 +10,10 @@
 void FrameCommands::registerInternetAppCommands(CKeltoApp& app, CommandMap& map) {
     (void)app;
     // The manual stands in for the platform's help file: Help Topics opens its contents, F1
-    // the topic of the window in use, and Shift+F1 (help on what is clicked) the same topic,
-    // since the program's controls carry no help of their own.
+    // the topic of the window in use, and Shift+F1 the topic of what is clicked next.
     map.on(Cmd::About, [] { CAboutDlg::showAbout(); })
         .on(Cmd::HelpTopics, [] { HelpWindow::showTopic(HelpWindow::kContents); })
         .on(Cmd::HelpFinder, [] { HelpWindow::showTopic(HelpWindow::kContents); })
         .on(Cmd::Help, [] { HelpWindow::showTopic(HelpWindow::topicForFocus()); })
-        .on(Cmd::ContextHelp, [] { HelpWindow::showTopic(HelpWindow::topicForFocus()); });
+        .on(Cmd::ContextHelp, [] { ContextHelpMode::start(); });
 }

@@ -3,8 +3,11 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
@@ -14,6 +17,7 @@
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "internet/CTipDlg.h"
+#include "internet/ContextHelpMode.h"
 #include "internet/HelpWindow.h"
 #include "internet/WebLinks.h"
 #include "mainframe/CMainFrame.h"
@@ -56,6 +60,9 @@ private slots:
     void helpTopicsOpensTheManual();
     void manualListsErrorCodesAndShortcuts();
     void helpKeyOpensTheTopicOfTheActiveWindow();
+    void shiftF1OpensTheTopicOfWhatIsClicked_data();
+    void shiftF1OpensTheTopicOfWhatIsClicked();
+    void escapeLeavesTheHelpMode();
 
 private:
     void startApp();
@@ -255,8 +262,50 @@ void TestInternetCommands::helpKeyOpensTheTopicOfTheActiveWindow() {
     QTRY_VERIFY(view->hasFocus());
     QVERIFY(execute(Cmd::Help));
     QCOMPARE(HelpWindow::current()->currentTopic(), HelpWindow::kEditorTopic);
+}
+
+void TestInternetCommands::shiftF1OpensTheTopicOfWhatIsClicked_data() {
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("source window") << "view" << HelpWindow::kEditorTopic;
+    QTest::newRow("Assemble button") << "assemble" << HelpWindow::kBuildTopic;
+    QTest::newRow("workspace tree") << "tree" << HelpWindow::kWorkspaceTopic;
+}
+
+void TestInternetCommands::shiftF1OpensTheTopicOfWhatIsClicked() {
+    QFETCH(QString, clicked);
+    QFETCH(QString, topic);
+    startApp();
+    CMainFrame& frame = m_app->frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    m_app->app().documents().OnFileNew();
+    QVERIFY(isEnabled(Cmd::ContextHelp));
     QVERIFY(execute(Cmd::ContextHelp));
-    QVERIFY(HelpWindow::current()->isVisible());
+    QVERIFY(ContextHelpMode::isActive());
+    QCOMPARE(frame.statusBar()->currentMessage(), "Select an object on which to get Help");
+    QWidget* target =
+        clicked == "view" ? m_app->app().documents().activeView()->viewport()
+        : clicked == "tree"
+            ? static_cast<QWidget*>(frame.tree()->viewport())
+            : frame.toolBar(CMainFrame::ButtonBarId)->widgetForAction(frame.action(Cmd::Assemble));
+    QVERIFY(target);
+    QSignalSpy ran(&CKeltoApp::instance()->router(), &CommandRouter::commandExecuted);
+    QTest::mouseClick(target, Qt::LeftButton);
+    QVERIFY(!ContextHelpMode::isActive());
+    QVERIFY(HelpWindow::current());
+    QCOMPARE(HelpWindow::current()->currentTopic(), topic);
+    QVERIFY(ran.isEmpty()); // the click only chose the topic
+    QTRY_COMPARE(frame.statusBar()->currentMessage(), "For Help, press F1");
+}
+
+void TestInternetCommands::escapeLeavesTheHelpMode() {
+    startApp();
+    m_app->frame().show();
+    QVERIFY(execute(Cmd::ContextHelp));
+    QTest::keyClick(&m_app->frame(), Qt::Key_Escape);
+    QVERIFY(!ContextHelpMode::isActive());
+    QVERIFY(!HelpWindow::current());
 }
 
 VKELTO_TEST_MAIN(TestInternetCommands)
