@@ -43,12 +43,9 @@ QString templatePath(const char* fileName) {
 // The texts that go into 128-byte fields, checked before anything is made.
 QString firstRefusal(const std::vector<QString>& paths) {
     for (const QString& path : paths) {
-        const QByteArray text = WorkspaceCommands::recordText(path);
-        if (text.size() > WorkspaceRecord::kMaxTextLength)
-            return QString("The path \"%1\" is longer than %2 characters and cannot be kept in "
-                           "the workspace.")
-                .arg(path)
-                .arg(WorkspaceRecord::kMaxTextLength);
+        const QString refusal = WorkspaceFile::LengthRefusal(WorkspaceCommands::recordText(path));
+        if (!refusal.isEmpty())
+            return refusal;
     }
     return {};
 }
@@ -58,14 +55,6 @@ void copyTemplate(const char* fileName, const QString& destination) {
     if (QFileInfo(destination).isFile())
         QFile::remove(destination);
     QFile::copy(templatePath(fileName), destination);
-}
-
-void writeNewFile(const QString& path, const QByteArray& bytes) {
-    if (QFileInfo::exists(path))
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.write(bytes);
 }
 
 } // namespace
@@ -155,7 +144,7 @@ bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
     record.built = 0;
 
     ProfileKeys::lastws.write(workspaceFile);
-    writeNewFile(source, ProjectSource::mainSource(options));
+    WorkspaceCommands::writeNewFile(source, ProjectSource::mainSource(options));
 
     for (const Template& entry : kTemplates) {
         if (!(options.*entry.chosen))

@@ -24,16 +24,15 @@ void requireLoadedWorkspace(const AppState& state) {
         RaiseInternalError();
 }
 
-// A new file starts with the header block and one empty line; an existing one is kept.
-void createSourceFile(const QString& path) {
+} // namespace
+
+void WorkspaceCommands::writeNewFile(const QString& path, const QByteArray& bytes) {
     if (QFileInfo::exists(path))
         return;
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.write(ProjectSource::headerBlock() + "\r\n");
+        file.write(bytes);
 }
-
-} // namespace
 
 QString WorkspaceCommands::withTrailingSeparator(const QString& folder) {
     if (folder.endsWith('/') || folder.endsWith(QDir::separator()))
@@ -123,7 +122,8 @@ void WorkspaceCommands::OnAddNewFile(AppState& state, DocumentManager& documents
         UserDialogs::message(refusal, UserDialogs::Icon::Warning);
         return;
     }
-    createSourceFile(path);
+    // A new file starts with the header block and one empty line; an existing one is kept.
+    writeNewFile(path, ProjectSource::headerBlock() + "\r\n");
     requireLoadedWorkspace(state);
     appendEntry(state, path);
     documents.OpenDocumentFile(path);

@@ -23,6 +23,8 @@ void OnRemoveFile(AppState& state);
 QString withTrailingSeparator(const QString& folder);
 // Paths are kept in the record as 8-bit text in the local code page.
 QByteArray recordText(const QString& path);
+// Creates path with bytes only when no file of that name exists; failures go unreported.
+void writeNewFile(const QString& path, const QByteArray& bytes);
 // Adds path as the next entry; a refusal is shown to the user and returns false.
 bool appendEntry(AppState& state, const QString& path);
 } // namespace WorkspaceCommands

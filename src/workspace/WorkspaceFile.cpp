@@ -60,17 +60,21 @@ QString WorkspaceFile::CreateWorkspaceFile(AppState& state, const QString& path)
     return TextFile::write(path, state.workspace.bytes());
 }
 
+QString WorkspaceFile::LengthRefusal(const QByteArray& path) {
+    if (path.size() <= WorkspaceRecord::kMaxTextLength)
+        return {};
+    return QString("The path \"%1\" is longer than %2 characters and cannot be kept in the "
+                   "workspace.")
+        .arg(pathFromRecord(path))
+        .arg(WorkspaceRecord::kMaxTextLength);
+}
+
 QString WorkspaceFile::EntryRefusal(const AppState& state, const QByteArray& path) {
     if (state.workspace.count() >= WorkspaceRecord::kMaxFiles)
         return QString("The workspace already holds %1 files; \"%2\" cannot be added.")
             .arg(WorkspaceRecord::kMaxFiles)
             .arg(pathFromRecord(path));
-    if (path.size() > WorkspaceRecord::kMaxTextLength)
-        return QString("The path \"%1\" is longer than %2 characters and cannot be kept in the "
-                       "workspace.")
-            .arg(pathFromRecord(path))
-            .arg(WorkspaceRecord::kMaxTextLength);
-    return {};
+    return LengthRefusal(path);
 }
 
 QString WorkspaceFile::AppendWorkspaceEntry(AppState& state, const QByteArray& path) {

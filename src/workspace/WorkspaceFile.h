@@ -23,6 +23,8 @@ QString SaveWorkspaceFile(AppState& state);
 // Writes the record to a new file only: an existing file is left untouched (returns "").
 // Either way the workspace now belongs to path, so Save Workspace writes there.
 QString CreateWorkspaceFile(AppState& state, const QString& path);
+// Why path cannot be kept in a 128-byte field of the record, naming it; "" when it can.
+QString LengthRefusal(const QByteArray& path);
 // Why path cannot become the next entry (the table is full or the path is longer than 127
 // bytes), naming the file; "" when it can.
 QString EntryRefusal(const AppState& state, const QByteArray& path);
