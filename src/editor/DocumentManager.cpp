@@ -85,9 +85,11 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
                              UserDialogs::Icon::Warning);
         return nullptr;
     }
-    CKeltoDoc* document = createDocument(path);
+    // Documents are opened under their full path, which also becomes the caption.
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    CKeltoDoc* document = createDocument(fullPath);
     document->view()->setContent(file.bytes);
-    document->SetPathName(QFileInfo(path).absoluteFilePath());
+    document->SetPathName(fullPath);
     // The tree knows the document by its full path, the name it is removed by when it closes.
     emit openFileEntryAdded(document->GetPathName());
     addRecentFile(document->GetPathName());

@@ -193,13 +193,20 @@ private slots:
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 
-    void openCaptionsThePathAsPassed() {
+    void openCaptionsTheFullPath() {
         TestSupport::StartedApp started;
         const QString file = write("caption.asm", "nop\r\n");
-        CKeltoDoc* document = documents().OpenDocumentFile(file);
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QSignalSpy added(&documents(), &DocumentManager::openFileEntryAdded);
+        CKeltoDoc* document = documents().OpenDocumentFile("caption.asm");
+        QDir::setCurrent(current);
         QVERIFY(document);
         QCOMPARE(document->frame()->windowTitle(), file);
+        QCOMPARE(document->GetPathName(), file);
         QCOMPARE(document->GetTitle(), QString("caption.asm"));
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added[0][0].toString(), file);
     }
 
     void childWindowsAlwaysOpenMaximised() {
