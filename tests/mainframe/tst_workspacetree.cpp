@@ -201,6 +201,17 @@ private slots:
         QCOMPARE(tree().sourceGroup()->childCount(), 0);
     }
 
+    void entriesAreNotLimitedToAHundred() {
+        TestSupport::StartedApp started;
+        for (int i = 0; i < 101; ++i)
+            tree().AddOpenFileEntry(QString("/many/f%1.asm").arg(i));
+        QCOMPARE(tree().openFileEntries().size(), 101);
+        QCOMPARE(tree().sourceGroup()->childCount(), 101);
+        tree().RemoveOpenFileEntry("/many/f100.asm");
+        QCOMPARE(tree().openFileEntries().size(), 100);
+        QVERIFY(!entryOf("/many/f100.asm"));
+    }
+
     void openBringsTheSelectedDocumentToTheFront_data() {
         QTest::addColumn<bool>("untitled");
         QTest::newRow("file with a path") << false;

@@ -435,6 +435,11 @@ private slots:
         QCOMPARE(activePath(), files.first());
         for (const QString& file : files)
             QVERIFY(openPaths().contains(file));
+        // Reopened at start-up, the workspace is saved back to the file it came from.
+        state().workspace.built = 1;
+        QVERIFY(run(Cmd::SaveWorkspace));
+        QCOMPARE(quint8(readAll(path("hello.klw"))[385]), quint8(1));
+        QVERIFY(!QFileInfo::exists(QDir(m_elsewhere->path()).filePath("hello.klw")));
     }
 };
 
