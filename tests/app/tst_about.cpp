@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "../internet/RecordedLinks.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
@@ -45,24 +46,20 @@ private:
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TestSupport::StartedApp> m_app;
-    QList<QUrl> m_opened;
+    std::unique_ptr<RecordedLinks> m_links;
 };
 
 void TestAbout::init() {
     TestSupport::clearProfile();
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_opened.clear();
-    WebLinks::setOpener([this](const QUrl& url) {
-        m_opened << url;
-        return true;
-    });
+    m_links = std::make_unique<RecordedLinks>();
     m_app = std::make_unique<TestSupport::StartedApp>();
     QVERIFY(m_app->started());
 }
 
 void TestAbout::cleanup() {
     m_app.reset();
-    WebLinks::setOpener({});
+    m_links.reset();
     QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
     m_dialogs.reset();
 }
@@ -103,7 +100,7 @@ void TestAbout::siteButtonOpensTheProductPageAndStays() {
         button(dialog, "1069")->click();
         open = finished.isEmpty();
     });
-    QCOMPARE(m_opened, QList<QUrl>{QUrl(WebLinks::productPage())});
+    QCOMPARE(m_links->opened, QList<QUrl>{QUrl(WebLinks::productPage())});
     QVERIFY(open);
 }
 

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "RecordedLinks.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
@@ -69,24 +70,20 @@ private:
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TestSupport::StartedApp> m_app;
-    QList<QUrl> m_opened;
+    std::unique_ptr<RecordedLinks> m_links;
 };
 
 void TestInternetCommands::init() {
     TestSupport::clearProfile();
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_opened.clear();
-    WebLinks::setOpener([this](const QUrl& url) {
-        m_opened << url;
-        return true;
-    });
+    m_links = std::make_unique<RecordedLinks>();
 }
 
 void TestInternetCommands::cleanup() {
     if (HelpWindow* help = HelpWindow::current())
         delete help;
     m_app.reset();
-    WebLinks::setOpener({});
+    m_links.reset();
     QVERIFY2(m_dialogs->unexpected.isEmpty(), qPrintable(m_dialogs->unexpected.join("; ")));
     m_dialogs.reset();
 }
@@ -116,7 +113,7 @@ void TestInternetCommands::webCommandsOpenTheirTargets() {
     startApp();
     m_app->app().documents().OnFileNew();
     QVERIFY(execute(command));
-    QCOMPARE(m_opened, QList<QUrl>{QUrl(target)});
+    QCOMPARE(m_links->opened, QList<QUrl>{QUrl(target)});
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
@@ -148,7 +145,7 @@ void TestInternetCommands::onlyWebAndMailAddressesAreHandedOn() {
     QFETCH(QString, target);
     QFETCH(bool, opened);
     WebLinks::open(target);
-    QCOMPARE(!m_opened.isEmpty(), opened);
+    QCOMPARE(!m_links->opened.isEmpty(), opened);
 }
 
 void TestInternetCommands::internetCommandsNeedASourceWindow() {
