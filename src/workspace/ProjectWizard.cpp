@@ -51,10 +51,17 @@ QString firstRefusal(const std::vector<QString>& paths) {
 }
 
 void copyTemplate(const char* fileName, const QString& destination) {
-    // The copy replaces a file of that name; a failed copy goes unreported.
-    if (QFileInfo(destination).isFile())
+    // The copy replaces a file of that name; a failed copy goes unreported. The file in the
+    // way is only removed when there is a template to put there instead, and never when it
+    // is the template itself (an include folder that is the templates' own folder).
+    const QFileInfo source(templatePath(fileName));
+    const QFileInfo target(destination);
+    if (!source.isFile() ||
+        (target.exists() && target.canonicalFilePath() == source.canonicalFilePath()))
+        return;
+    if (target.isFile())
         QFile::remove(destination);
-    QFile::copy(templatePath(fileName), destination);
+    QFile::copy(source.filePath(), destination);
 }
 
 } // namespace

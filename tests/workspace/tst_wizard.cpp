@@ -282,6 +282,35 @@ private slots:
         QCOMPARE(activePath(), path("hello.asm"));
     }
 
+    void aMissingTemplateLeavesTheFileInTheWayAlone() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        m_installFolder = m_elsewhere->path();
+        ProfileKeys::incpath.write(location());
+        writeAll(path("readme.txt"), "my notes\r\n");
+        QVERIFY(run(Cmd::FileNew));
+        ProjectOptions options;
+        options.readme = true;
+        newProject(dialogs, 0, "hello", options);
+        QCOMPARE(readAll(path("readme.txt")), QByteArray("my notes\r\n"));
+    }
+
+    void anIncludeFolderThatIsTheTemplatesOwnKeepsThem() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        m_installFolder = m_elsewhere->path();
+        const QString own = QDir(m_installFolder).filePath("includes");
+        QVERIFY(QDir().mkpath(own));
+        for (const char* name : {"keltoc.inc", "keltoe.inc", "readme.txt"})
+            QVERIFY(QFile::copy(QDir(templates()).filePath(name), QDir(own).filePath(name)));
+        ProfileKeys::incpath.write(own + "/");
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, 0, "hello", allIncludes());
+        for (const char* name : {"keltoc.inc", "keltoe.inc", "readme.txt"})
+            QCOMPARE(readAll(QDir(own).filePath(name)), readAll(QDir(templates()).filePath(name)));
+        QCOMPARE(entries().size(), 4);
+    }
+
     void stackSizeOutOfRangeIsRefusedEvenWhenUnticked() {
         ScriptedDialogs dialogs;
         NewProjectDialog dialog;
