@@ -153,6 +153,28 @@ private slots:
         QCOMPARE(ProfileKeys::lastws.read(), path("proj.klw"));
     }
 
+    void openWorkspaceSurvivesEntriesThatNameNoFile() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString good = source("good.asm");
+        QDir(m_dir->path()).mkdir("folder");
+        const QString file =
+            workspaceFile("odd.klw", {path("missing.asm"), path("folder"), good, "x"});
+        // The last entry fills its whole field: no terminator before the next field.
+        QByteArray bytes = readAll(file);
+        bytes.replace(514 + 3 * 128, 128, QByteArray(128, 'z'));
+        writeAll(file, bytes);
+        QVERIFY(run(Cmd::FileNew));
+        dialogs.choosePaths({file});
+        QVERIFY(run(Cmd::OpenWorkspace));
+        QVERIFY(state().workspace.isLoaded());
+        QCOMPARE(entries().size(), 4);
+        QCOMPARE(entries()[3], QString(128, 'z'));
+        QVERIFY(openPaths().contains(good));
+        QCOMPARE(documents().documents().size(), 2);
+        QCOMPARE(dialogs.messages.size(), 3);
+    }
+
     void openWorkspaceWithoutWindowLoadsAnotherWithoutAsking() {
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
