@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "app/UserDialogs.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,14 @@ public:
     int run(QDialog&) override { return 0; }
     bool setUpPrinter(QPrinter&, bool) override { return false; }
     void previewPrint(QPrinter&, const std::function<void(QPrinter*)>&) override {}
+};
+
+// A fresh source view holding the bytes, as opening a file makes one: each view is loaded
+// once.
+struct LoadedView {
+    explicit LoadedView(const QByteArray& bytes) { view.setContent(bytes); }
+    CKeltoDoc document;
+    CKeltoView view{&document};
 };
 
 inline QByteArray bytes(const std::uint8_t* data, std::size_t size) {

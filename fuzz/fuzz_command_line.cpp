@@ -1,5 +1,7 @@
 // The command-line parser: whatever the arguments, the files it returns are among them in
 // their order, nothing it returns was invented, and a refusal always says why.
+#include <QFileInfo>
+
 #include "FuzzSupport.h"
 #include "app/CommandLine.h"
 
@@ -24,11 +26,13 @@ bool isOrderedSubset(const QStringList& part, const QStringList& whole) {
     return true;
 }
 
-// The value of an option comes as the next argument or after "=" in the same one.
-bool isGivenValue(const QString& value, const QStringList& given) {
+// The workspace is the full path of an option's value, which comes as the next argument or
+// after the first "=" of the same one.
+bool isGivenWorkspace(const QString& workspace, const QStringList& given) {
     for (const QString& argument : given)
-        if (argument == value || argument.endsWith('=' + value))
-            return true;
+        for (const QString& value : {argument, argument.mid(argument.indexOf('=') + 1)})
+            if (QFileInfo(value).absoluteFilePath() == workspace)
+                return true;
     return false;
 }
 
@@ -53,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(isOrderedSubset(line.openRequests, given));
     FUZZ_CHECK(line.files.size() + line.openRequests.size() <= given.size());
     FUZZ_CHECK(line.isOpenRequest ? line.files.isEmpty() : line.openRequests.isEmpty());
-    FUZZ_CHECK(line.workspace.isEmpty() || isGivenValue(line.workspace, given));
+    FUZZ_CHECK(line.workspace.isEmpty() || isGivenWorkspace(line.workspace, given));
     return 0;
 }

@@ -4,19 +4,9 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "editor/CKeltoDoc.h"
-#include "editor/CKeltoView.h"
 #include "mainframe/HelpOnItem.h"
 
-namespace {
-
-CKeltoView& view() {
-    static CKeltoDoc document;
-    static CKeltoView editor(&document);
-    return editor;
-}
-
-} // namespace
+namespace {} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::startApplication();
@@ -33,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t toldLine = 0;
     std::memcpy(&caret, data, sizeof caret);
     std::memcpy(&toldLine, data + 2, sizeof toldLine);
-    CKeltoView& editor = view();
-    editor.setContent(FuzzSupport::bytes(data + 6, size - 6));
+    FuzzSupport::LoadedView loaded(FuzzSupport::bytes(data + 6, size - 6));
+    CKeltoView& editor = loaded.view;
     const int position = editor.GetTextLength() == 0 ? 0 : caret % (editor.GetTextLength() + 1);
     editor.SetSel(position, position);
     const int caretLine = toldLine <= 0 ? editor.LineFromChar(-1) + 1 : toldLine;

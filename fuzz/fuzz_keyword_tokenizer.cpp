@@ -7,8 +7,6 @@
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
-#include "editor/CKeltoDoc.h"
-#include "editor/CKeltoView.h"
 #include "editor/KeywordTable.h"
 #include "editor/SyntaxFormatter.h"
 
@@ -51,18 +49,12 @@ void checkSpans(std::string_view text, int rangeLength, bool ignoreCase) {
     }
 }
 
-CKeltoView& view() {
-    static CKeltoDoc document;
-    static CKeltoView editor(&document);
-    return editor;
-}
-
 void checkColouring(const QByteArray& text, bool ignoreCase) {
     AppState state;
     state.formattingEnabled = true;
     state.categoryColorIndex = {1, 2, 3, 4, 5};
-    CKeltoView& editor = view();
-    editor.setContent(text);
+    FuzzSupport::LoadedView loaded(text);
+    CKeltoView& editor = loaded.view;
     const int length = editor.GetTextLength();
     editor.SetSel(length / 3, length / 2);
     SyntaxFormatter::FormatRange(state, editor, 0, length, ignoreCase);

@@ -1,8 +1,6 @@
 // The document file loader: the file's bytes reach the editor unchanged and come back
 // unchanged; line breaks are written as CR LF with nothing else altered.
 #include "FuzzSupport.h"
-#include "editor/CKeltoDoc.h"
-#include "editor/CKeltoView.h"
 #include "editor/TextFile.h"
 
 namespace {
@@ -29,15 +27,9 @@ void checkCrLf(const QByteArray& input) {
     FUZZ_CHECK(TextFile::withCrLf(written) == written);
 }
 
-CKeltoView& view() {
-    static CKeltoDoc document;
-    static CKeltoView editor(&document);
-    return editor;
-}
-
 void checkView(const QByteArray& input) {
-    CKeltoView& editor = view();
-    editor.setContent(input);
+    FuzzSupport::LoadedView loaded(input);
+    CKeltoView& editor = loaded.view;
     FUZZ_CHECK(editor.content() == input);
     FUZZ_CHECK(!editor.IsModified());
     // Positions count characters: code points of UTF-8 text, bytes of 8-bit text.
