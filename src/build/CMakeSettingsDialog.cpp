@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/UserDialogs.h"
@@ -193,11 +194,15 @@ void CMakeSettingsDialog::chooseIncludeFolder() {
 }
 
 void CMakeSettingsDialog::chooseRunner() {
-    const QString path = chooseFile("Run with", "All files (*)|*||");
+    QString path = chooseFile("Run with", "All files (*)|*||");
     if (path.isEmpty())
         return;
-    // Quoted when it holds blanks, so that splitting the field gives the path back whole.
-    m_runner->setText(path.contains(' ') ? '"' + path + '"' : path);
+    // Quoted when it holds blanks or quotes, so that splitting the field gives the path back
+    // whole.
+    static const QRegularExpression needsQuotes(R"([\s'"\\])");
+    if (path.contains(needsQuotes))
+        path = "'" + path.replace("'", R"('\'')") + "'";
+    m_runner->setText(path);
 }
 
 void CMakeSettingsDialog::updateIncludePathAccess() {

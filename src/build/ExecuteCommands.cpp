@@ -10,6 +10,7 @@
 #include "app/ProfileKeys.h"
 #include "app/UserDialogs.h"
 #include "build/ChildProcessRun.h"
+#include "build/CommandWords.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct Launch {
 // the "Run with:" words (split as a shell splits them, never run by one) followed by it. The
 // record's program is taken from the current folder, never looked up on the search path.
 Launch launchFor(const QString& target) {
-    const QStringList runner = QProcess::splitCommand(ProfileKeys::runner.read());
+    const QStringList runner = splitCommandWords(ProfileKeys::runner.read());
     if (!runner.isEmpty())
         return {runner.first(), runner.mid(1) << target};
     return {target.isEmpty() ? target : QDir::current().absoluteFilePath(target), {QString()}};

@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "build/CommandWords.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
@@ -128,12 +129,39 @@ private slots:
         QCOMPARE(dialogs.lastMessage().text, QString("Return value 0x0"));
     }
 
+    void theRunWithFieldIsSplitAsAShellSplitsIt_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("blanks only") << " \t " << QStringList{};
+        QTest::newRow("words") << "  dosbox   -exit\t-fast "
+                               << QStringList{"dosbox", "-exit", "-fast"};
+        QTest::newRow("single quotes")
+            << "run 'two words' 'a \"b\" \\c'" << QStringList{"run", "two words", "a \"b\" \\c"};
+        QTest::newRow("double quotes") << "run \"two words\" \"a \\\"b\\\" \\\\c \\d\""
+                                       << QStringList{"run", "two words", "a \"b\" \\c \\d"};
+        QTest::newRow("joined parts")
+            << "run pre'fix'\"ed\" it\\ self" << QStringList{"run", "prefixed", "it self"};
+        QTest::newRow("empty quoted word") << "run '' \"\"" << QStringList{"run", "", ""};
+        QTest::newRow("nothing expanded")
+            << "run $HOME *.com ;x |y `z`"
+            << QStringList{"run", "$HOME", "*.com", ";x", "|y", "`z`"};
+        QTest::newRow("unclosed quote") << "run 'open end" << QStringList{"run", "open end"};
+        QTest::newRow("quoted single quote") << "'it'\\''s'" << QStringList{"it's"};
+    }
+
+    void theRunWithFieldIsSplitAsAShellSplitsIt() {
+        QFETCH(QString, field);
+        QFETCH(QStringList, words);
+        QCOMPARE(splitCommandWords(field), words);
+    }
+
     void theRunWithProgramGetsTheProgramAsItsLastArgument_data() {
         QTest::addColumn<QString>("words");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("program alone") << "" << QStringList{};
         QTest::newRow("with options") << " -exit  --fast" << QStringList{"-exit", "--fast"};
-        QTest::newRow("quoted words") << " -c \"two words\" \"and three more\""
+        QTest::newRow("quoted words") << " -c 'two words' \"and three more\""
                                       << QStringList{"-c", "two words", "and three more"};
         QTest::newRow("no shell") << " ;touch $HOME|x" << QStringList{";touch", "$HOME|x"};
     }
@@ -143,7 +171,7 @@ private slots:
         QFETCH(QStringList, arguments);
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
-        ProfileKeys::runner.write('"' + placeProgram("dos box/runner") + '"' + words);
+        ProfileKeys::runner.write("'" + placeProgram("dos box/runner") + "'" + words);
         QDir(m_dir->path()).mkpath("p");
         writeFile(path("p/HELLO.com"), "\x90");
         setProgram(path("p/HELLO.com"));

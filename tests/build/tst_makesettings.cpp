@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(ProfileKeys::apath.read(), QString("/opt/kelto/kelto"));
         QCOMPARE(ProfileKeys::incpath.read(), QString("/opt/kelto/inc/"));
         // Quoted, so that the path with its blank stays one word when the field is split.
-        QCOMPARE(ProfileKeys::runner.read(), QString("\"/opt/dos box/dosbox\""));
+        QCOMPARE(ProfileKeys::runner.read(), QString("'/opt/dos box/dosbox'"));
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 };
