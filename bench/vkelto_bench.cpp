@@ -91,29 +91,15 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-struct OpenFigures {
-    double openMs = 0;
-    double keyMs = 0;
-};
-
-OpenFigures openAndType(CKeltoApp& app, const QString& path) {
-    OpenFigures figures;
-    QElapsedTimer timer;
-    timer.start();
-    CKeltoDoc* document = app.documents().OpenDocumentFile(path);
-    if (!document)
-        return figures;
-    CKeltoView* view = document->view();
+// The median time from a key press at the end of the text to the repaint that shows it.
+double keyAtEnd(CKeltoView* view) {
     PaintWatch watch(view->viewport());
-    watch.waitForPaint();
-    figures.openMs = double(timer.nsecsElapsed()) / 1e6;
-
     view->setFocus();
     view->SetSel(-1, -1);
     view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
-    watch.arm();
     watch.waitForPaint();
     std::vector<double> keys;
+    QElapsedTimer timer;
     for (int i = 0; i < kKeyPresses; ++i) {
         watch.arm();
         timer.restart();
@@ -121,8 +107,20 @@ OpenFigures openAndType(CKeltoApp& app, const QString& path) {
         watch.waitForPaint();
         keys.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    figures.keyMs = median(keys);
-    return figures;
+    return median(keys);
+}
+
+// Opens the file and waits for the first paint of its view; returns the milliseconds taken.
+double openAndPaint(CKeltoApp& app, const QString& path, CKeltoView*& view) {
+    QElapsedTimer timer;
+    timer.start();
+    CKeltoDoc* document = app.documents().OpenDocumentFile(path);
+    if (!document)
+        return -1;
+    view = document->view();
+    PaintWatch watch(view->viewport());
+    watch.waitForPaint();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -158,26 +156,33 @@ int main(int argc, char* argv[]) {
             if (!out.open(QIODevice::WriteOnly) || out.write(generatedSource(file.bytes)) < 0)
                 return 1;
         }
-        const OpenFigures figures = openAndType(app, path);
-        figure(QString("open and first paint, %1").arg(file.label).toLatin1().constData(),
-               figures.openMs, "ms", file.openTarget);
+        CKeltoView* view = nullptr;
+        const double openMs = openAndPaint(app, path, view);
+        if (!view)
+            return 1;
+        figure(QString("open and first paint, %1").arg(file.label).toLatin1().constData(), openMs,
+               "ms", file.openTarget);
         if (file.bytes > (1LL << 20)) {
             const double megabytes = double(residentKilobytes()) / 1024.0;
             figure("resident memory after 45 MB", megabytes, "MB",
                    4.0 * double(file.bytes) / (1 << 20));
         }
         figure(QString("key to repaint at end of %1").arg(file.label).toLatin1().constData(),
-               figures.keyMs, "ms", 2);
+               keyAtEnd(view), "ms", 2);
     }
+    // With a screen reader attached every change is also reported to it.
+    QAccessible::setActive(true);
+    figure("same, with accessibility on", keyAtEnd(app.documents().activeView()), "ms", 2);
+    QAccessible::setActive(false);
 
     // What keeps keys fast: the editor's accessible is the plain one, and insertions and
     // deletions are not reported.
     CKeltoView* view = app.documents().activeView();
+    // The control's own accessible offers the text, and counts characters to do so.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
     std::printf("%-34s %s\n", "editor accessible",
-                accessible && accessible->role() == QAccessible::EditableText
-                    ? "plain editable text"
-                    : "control's own");
+                accessible && accessible->textInterface() == nullptr ? "plain, without text"
+                                                                     : "control's own, with text");
     std::printf("%-34s 0x%lx\n", "modification event mask",
                 view->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK));
     for (CKeltoDoc* document : app.documents().documents())
