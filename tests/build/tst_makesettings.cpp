@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
+#include "build/CommandWords.h"
 #include "build/MakeSettings.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CommandIds.h"
@@ -230,7 +231,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.choosePaths({"/opt/kelto/kelto"});
         dialogs.choosePaths({"/opt/kelto/inc"});
-        dialogs.choosePaths({"/opt/dos box/dosbox"});
+        dialogs.choosePaths({"/opt/dos box/it's/dosbox"});
         dialogs.cancelChoice();
         runDialog(dialogs, [](QDialog& dialog) {
             control<QPushButton>(dialog, "1006")->click();
@@ -247,8 +248,10 @@ private slots:
         QCOMPARE(dialogs.fileChoices[1].caption, QString("Select a Starting Directory"));
         QCOMPARE(ProfileKeys::apath.read(), QString("/opt/kelto/kelto"));
         QCOMPARE(ProfileKeys::incpath.read(), QString("/opt/kelto/inc/"));
-        // Quoted, so that the path with its blank stays one word when the field is split.
-        QCOMPARE(ProfileKeys::runner.read(), QString("'/opt/dos box/dosbox'"));
+        // Quoted, so that the path with its blank and quote stays one word when split.
+        QCOMPARE(ProfileKeys::runner.read(), QString("'/opt/dos box/it'\\''s/dosbox'"));
+        QCOMPARE(splitCommandWords(ProfileKeys::runner.read()),
+                 QStringList{"/opt/dos box/it's/dosbox"});
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 };
