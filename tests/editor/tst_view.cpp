@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -445,6 +446,25 @@ private slots:
         QVERIFY(run(Cmd::PrintSetup));
         QVERIFY(dialogs.allAnswersUsed());
         QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // What keeps a key at the end of a large text cheap: the control never reports text
+    // insertions and deletions, and its accessible is a plain one that does not count
+    // characters.
+    void editorReportsNoTextChangesAndHasAPlainAccessible() {
+        TestSupport::StartedApp started;
+        CKeltoView* view = newView();
+        QVERIFY(view);
+        const long mask = view->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        QCOMPARE(mask &
+                     (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                      QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
+                      QsciScintillaBase::SC_PERFORMED_REDO),
+                 0L);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(!accessible->textInterface());
     }
 
     void typedTextLandsAtTheEndOfALargeText() {
