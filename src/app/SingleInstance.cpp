@@ -24,7 +24,8 @@ QString SingleInstance::serverName() {
         qgetenv("USER") + '|' + qgetenv("DISPLAY") + '|' + qgetenv("WAYLAND_DISPLAY") + '|' +
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toUtf8();
     return "vkelto-" +
-           QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
+           QString::fromLatin1(
+               QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 bool SingleInstance::sendToRunning(const QStringList& filesToOpen, const QString& workspaceToOpen) {
@@ -59,18 +60,19 @@ bool SingleInstance::listen() {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                QDataStream in(socket->readAll());
+                // A long request may arrive in pieces: act once all of it is there.
+                QDataStream in(socket);
+                in.startTransaction();
                 QStringList files;
                 QString workspace;
-                in >> files;
-                if (!in.atEnd())
-                    in >> workspace;
-                const bool readable = in.status() == QDataStream::Ok;
+                in >> files >> workspace;
+                if (!in.commitTransaction())
+                    return;
                 socket->write("ok");
                 socket->flush();
-                if (readable && !workspace.isEmpty())
+                if (!workspace.isEmpty())
                     emit workspaceRequested(workspace);
-                emit activationRequested(readable ? files : QStringList());
+                emit activationRequested(files);
             });
         }
     });

@@ -1,5 +1,7 @@
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -215,6 +217,33 @@ private slots:
         QVERIFY(started.started());
         QCOMPARE(secondStart({"--open", file}), 0);
         QTRY_COMPARE(openPaths(), QStringList({file}));
+    }
+
+    // A request of many files reaches the running copy in pieces; it acts once all arrived.
+    void requestInPiecesOpensEveryFile() {
+        TestSupport::StartedApp started;
+        QStringList files;
+        for (int i = 0; i < 3; ++i)
+            files << write(QString("piece%1.asm").arg(i), "nop\r\n");
+        QByteArray message;
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out << files << QString();
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstance::serverName());
+        QVERIFY(socket.waitForConnected());
+        socket.write(message.left(message.size() / 2));
+        QVERIFY(socket.waitForBytesWritten());
+        QSignalSpy answered(&socket, &QLocalSocket::readyRead);
+        // Let the running copy see the first piece.
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        QVERIFY(documents().documents().isEmpty());
+        QCOMPARE(answered.size(), 0);
+        socket.write(message.mid(message.size() / 2));
+        QVERIFY(socket.waitForBytesWritten());
+        QVERIFY(answered.wait());
+        QCOMPARE(socket.readAll(), QByteArray("ok"));
+        QTRY_COMPARE(documents().documents().size(), 3);
     }
 
     void secondStartRestoresTheMinimisedCopyAndDropsItsCommandLine() {
