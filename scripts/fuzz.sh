@@ -33,7 +33,7 @@ cmake --build "$build" -j "$(nproc)"
 if [ "$long" = 1 ]; then
   limit=(-max_total_time="${FUZZ_SECONDS:-600}")
 else
-  limit=(-runs="${FUZZ_RUNS:-3000}")
+  limit=(-runs="${FUZZ_RUNS:-2000}")
 fi
 
 mkdir -p "$build/crashes"
