@@ -190,6 +190,15 @@ void CKeltoView::OnInitialUpdate() {
     SetModified(modified);
 }
 
+QByteArray CKeltoView::bytesBetween(long from, long to) const {
+    // A copy of just this range: asking for the whole text's pointer would move the gap of
+    // the control's buffer to the end, which costs as much as the text is long.
+    QByteArray bytes(static_cast<qsizetype>(to - from) + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, from, to, bytes.data());
+    bytes.chop(1);
+    return bytes;
+}
+
 QByteArray CKeltoView::content() const {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
@@ -287,8 +296,7 @@ QString CKeltoView::GetLine(int line, int maxCharacters) const {
         line + 1 < GetLineCount()
             ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
             : SendScintilla(SCI_GETLENGTH);
-    const QByteArray all = content();
-    return decode(all.mid(start, next - start)).left(maxCharacters);
+    return decode(bytesBetween(start, next)).left(maxCharacters);
 }
 
 void CKeltoView::GetSel(int& start, int& end) const {
@@ -304,10 +312,8 @@ void CKeltoView::SetSel(int start, int end) {
 }
 
 QString CKeltoView::GetSelText() const {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    const long end = SendScintilla(SCI_GETSELECTIONEND);
-    const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return decode(QByteArray(data + start, end - start));
+    return decode(
+        bytesBetween(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND)));
 }
 
 void CKeltoView::ReplaceSel(const QString& text, bool canUndo) {

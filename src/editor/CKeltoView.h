@@ -94,6 +94,8 @@ private:
     void paste();
     bool canPaste() const;
     QByteArray encode(const QString& text) const;
+    // The text's bytes from position from up to (not including) position to.
+    QByteArray bytesBetween(long from, long to) const;
     QString decode(const QByteArray& bytes) const;
 
     CKeltoDoc* m_document;
