@@ -148,6 +148,25 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
     }
 
+    void aMissingFileOfTheLastWorkspaceIsReportedAndSkipped() {
+        AppState record;
+        record.workspace.marker = WorkspaceRecord::kOpenMarker;
+        const QString first = write("first.asm", "nop\r\n");
+        const QString last = write("last.asm", "nop\r\n");
+        for (const QString& file : {first, path("missing.asm"), last})
+            QCOMPARE(WorkspaceFile::AppendWorkspaceEntry(record, file.toLocal8Bit()), QString());
+        QCOMPARE(WorkspaceFile::CreateWorkspaceFile(record, path("gap.klw")), QString());
+        ProfileKeys::loadws.write(1);
+        ProfileKeys::lastws.write(path("gap.klw"));
+        ScriptedDialogs dialogs;
+        TestSupport::StartedApp started;
+        QVERIFY(started.started());
+        QCOMPARE(openPaths(), QStringList({last, first}));
+        QCOMPARE(documents().activeDocument()->GetPathName(), first);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages[0].text.contains(path("missing.asm")));
+    }
+
     void lastWorkspaceIsLoadedOnlyWhenAsked_data() {
         QTest::addColumn<int>("loadws");
         QTest::addColumn<QString>("lastws");
