@@ -30,22 +30,13 @@ class TestStartup : public QObject {
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
 
     QString write(const QString& name, const QByteArray& bytes) const {
-        QFile out(path(name));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {};
-        out.write(bytes);
-        return path(name);
+        return TestSupport::writeFile(path(name), bytes) ? path(name) : QString();
     }
 
     static QString storePath() {
         return QSettings(QSettings::NativeFormat, QSettings::UserScope, Profile::kOrganisation,
                          Profile::kApplication)
             .fileName();
-    }
-
-    static QByteArray readAll(const QString& file) {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
 
     static DocumentManager& documents() { return CKeltoApp::instance()->documents(); }
@@ -272,10 +263,10 @@ private slots:
         QCOMPARE(documents().documents().size(), 1);
         started.frame().showMinimized();
         QTRY_VERIFY(started.frame().isMinimized());
-        const QByteArray profileBefore = readAll(storePath());
+        const QByteArray profileBefore = TestSupport::readFile(storePath());
         QCOMPARE(secondStart({file}), 0);
         // The second copy leaves no trace in the profile.
-        QCOMPARE(readAll(storePath()), profileBefore);
+        QCOMPARE(TestSupport::readFile(storePath()), profileBefore);
         QTRY_VERIFY(!started.frame().isMinimized());
         QVERIFY(started.frame().isVisible());
         QCOMPARE(documents().documents().size(), 1);

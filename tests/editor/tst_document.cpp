@@ -29,16 +29,7 @@ class TestDocument : public QObject {
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
 
     QString write(const QString& name, const QByteArray& bytes) const {
-        QFile out(path(name));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {};
-        out.write(bytes);
-        return path(name);
-    }
-
-    static QByteArray readAll(const QString& file) {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        return TestSupport::writeFile(path(name), bytes) ? path(name) : QString();
     }
 
     static CKeltoApp& app() { return *CKeltoApp::instance(); }
@@ -81,7 +72,7 @@ private slots:
         QVERIFY(!document->IsModified());
         document->SetModifiedFlag(true);
         QVERIFY(run(Cmd::FileSave));
-        QCOMPARE(readAll(file), expected);
+        QCOMPARE(TestSupport::readFile(file), expected);
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 
@@ -108,11 +99,11 @@ private slots:
         QVERIFY(document);
         document->SetModifiedFlag(true);
         QVERIFY(run(Cmd::FileSave));
-        QCOMPARE(readAll(file), saved);
+        QCOMPARE(TestSupport::readFile(file), saved);
         // Saving again adds nothing more.
         document->SetModifiedFlag(true);
         QVERIFY(run(Cmd::FileSave));
-        QCOMPARE(readAll(file), saved);
+        QCOMPARE(TestSupport::readFile(file), saved);
         QVERIFY(!document->IsModified());
     }
 
@@ -130,7 +121,8 @@ private slots:
         }
         dialogs.choosePaths({path("typed.asm")});
         QVERIFY(run(Cmd::FileSaveAs));
-        QCOMPARE(readAll(path("typed.asm")), QByteArray("db '\xC3\xA9\xE2\x82\xAC'\r\n"));
+        QCOMPARE(TestSupport::readFile(path("typed.asm")),
+                 QByteArray("db '\xC3\xA9\xE2\x82\xAC'\r\n"));
     }
 
     void finalBreakNeitherMovesTheSelectionNorEntersUndo() {
@@ -182,7 +174,7 @@ private slots:
         QSignalSpy removed(&documents(), &DocumentManager::openFileEntryRemoved);
         dialogs.choosePaths({path("prog.asm")});
         QVERIFY(run(Cmd::FileSaveAs));
-        QCOMPARE(readAll(path("prog.asm")), QByteArray("org 100h\r\n"));
+        QCOMPARE(TestSupport::readFile(path("prog.asm")), QByteArray("org 100h\r\n"));
         QCOMPARE(document->GetPathName(), path("prog.asm"));
         QCOMPARE(document->GetTitle(), QString("prog.asm"));
         QCOMPARE(document->frame()->windowTitle(), QString("kelto1"));
@@ -282,7 +274,7 @@ private slots:
         run(Cmd::FileSave);
         QVERIFY(QFile::setPermissions(path("locked"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QCOMPARE(readAll(file), QByteArray("old\r\n"));
+        QCOMPARE(TestSupport::readFile(file), QByteArray("old\r\n"));
         QVERIFY(document->IsModified());
         QVERIFY(!dialogs.messages.isEmpty());
         QVERIFY(dialogs.messages.last().text.contains(file));
@@ -307,8 +299,8 @@ private slots:
         QVERIFY(dialogs.messages[1].text.contains(path("b.asm")));
         QVERIFY(dialogs.messages[2].text.contains(path("d.asm")));
         // The first document got its own final line break although another window is active.
-        QCOMPARE(readAll(path("a.asm")), QByteArray("nop\r\nint 20h\r\n"));
-        QCOMPARE(readAll(path("b.asm")), QByteArray("nop"));
+        QCOMPARE(TestSupport::readFile(path("a.asm")), QByteArray("nop\r\nint 20h\r\n"));
+        QCOMPARE(TestSupport::readFile(path("b.asm")), QByteArray("nop"));
         QVERIFY(!docs[0]->IsModified());
         QVERIFY(docs[1]->IsModified());
         QVERIFY(docs[3]->IsModified());
@@ -328,12 +320,12 @@ private slots:
         QVERIFY(run(Cmd::CloseAll));
         QCOMPARE(documents().documents(), QList<CKeltoDoc*>({kept, rest}));
         QVERIFY(kept->IsModified());
-        QCOMPARE(readAll(path("a.asm")), QByteArray("nop\r\nint 20h\r\n"));
+        QCOMPARE(TestSupport::readFile(path("a.asm")), QByteArray("nop\r\nint 20h\r\n"));
         // Answered No, every window closes and the file stays as it was.
         dialogs.answer(UserDialogs::Answer::No);
         QVERIFY(run(Cmd::CloseAll));
         QVERIFY(documents().documents().isEmpty());
-        QCOMPARE(readAll(path("b.asm")), QByteArray("nop\r\n"));
+        QCOMPARE(TestSupport::readFile(path("b.asm")), QByteArray("nop\r\n"));
         QCOMPARE(app().mainFrame()->currentMenuId(), 128);
         QVERIFY(dialogs.unexpected.isEmpty());
     }

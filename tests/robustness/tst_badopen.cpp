@@ -20,14 +20,7 @@ class TestBadOpen : public QObject {
     Q_OBJECT
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray readFile(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QVERIFY(TestSupport::writeFile(path, bytes));
     }
 
     // Opens path through the real command, answering the file dialog with it.
@@ -66,7 +59,7 @@ private slots:
         document->view()->ReplaceSel("X");
         QVERIFY(started.app().router().execute(Cmd::FileSave));
         QVERIFY(dialogs.messages.isEmpty());
-        QCOMPARE(readFile(path), TextFile::withCrLf("X" + bytes + "\n"));
+        QCOMPARE(TestSupport::readFile(path), TextFile::withCrLf("X" + bytes + "\n"));
         QVERIFY(!document->IsModified());
     }
 
@@ -90,7 +83,7 @@ private slots:
         document->SetModifiedFlag(true);
         QVERIFY(started.app().router().execute(Cmd::FileSave));
         QVERIFY(dialogs.messages.isEmpty());
-        QVERIFY(readFile(path) == bytes);
+        QVERIFY(TestSupport::readFile(path) == bytes);
     }
 
     void unopenablePathIsReportedAndChangesNothing_data() {

@@ -49,14 +49,7 @@ class TestBadSave : public QObject {
     Q_OBJECT
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray readFile(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QVERIFY(TestSupport::writeFile(path, bytes));
     }
 
     static void replaceText(CKeltoDoc& document, const QString& text) {
@@ -93,7 +86,7 @@ private slots:
 
         verifyKeptUnsaved(dialogs, *document, path, "MOV AX, BX");
         QVERIFY(document->GetPathName().isEmpty());
-        QCOMPARE(readFile(folder.filePath("plain.txt")), QByteArray("keep me\r\n"));
+        QCOMPARE(TestSupport::readFile(folder.filePath("plain.txt")), QByteArray("keep me\r\n"));
     }
 
     void saveIntoAFolderThatVanished() {
@@ -132,14 +125,14 @@ private slots:
             started.app().router().execute(Cmd::FileSave);
         }
         verifyKeptUnsaved(dialogs, *document, path, text);
-        QCOMPARE(readFile(path), QByteArray("old\r\n"));
+        QCOMPARE(TestSupport::readFile(path), QByteArray("old\r\n"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"main.asm"});
 
         // With room again the same text is saved whole.
         QVERIFY(started.app().router().execute(Cmd::FileSave));
         QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(readFile(path), (text + "\r\n").toLatin1());
+        QCOMPARE(TestSupport::readFile(path), (text + "\r\n").toLatin1());
         QVERIFY(!document->IsModified());
     }
 
@@ -162,7 +155,7 @@ private slots:
         QCOMPARE(dialogs.fileChoices.size(), 1);
         QCOMPARE(dialogs.fileChoices.first().kind, UserDialogs::FileChoice::Kind::Save);
         QVERIFY(document->IsModified());
-        QCOMPARE(readFile(path), QByteArray("old\r\n"));
+        QCOMPARE(TestSupport::readFile(path), QByteArray("old\r\n"));
     }
 };
 

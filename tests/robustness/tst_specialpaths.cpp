@@ -35,9 +35,7 @@ class TestSpecialPaths : public QObject {
     }
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(TestSupport::writeFile(path, bytes));
     }
 
 private slots:

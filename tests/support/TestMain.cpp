@@ -61,3 +61,14 @@ TestSupport::StartedApp::~StartedApp() {
 CMainFrame& TestSupport::StartedApp::frame() {
     return *m_app->mainFrame();
 }
+
+QByteArray TestSupport::readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TestSupport::writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}

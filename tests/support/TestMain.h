@@ -19,6 +19,10 @@ void prepareEnvironment();
 void clearProfile();
 void recordInstallFolder();
 QString helperPath(const QString& name);
+// The file's bytes, or nothing when it cannot be read.
+QByteArray readFile(const QString& path);
+// Writes the bytes as the whole file; false when that failed.
+bool writeFile(const QString& path, const QByteArray& bytes);
 // The program itself, for tests that start a second copy.
 QString programPath();
 

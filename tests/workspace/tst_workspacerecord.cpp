@@ -17,15 +17,8 @@ class TestWorkspaceRecord : public QObject {
 
     QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
 
-    static QByteArray readAll(const QString& file) {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }
-
     static void writeAll(const QString& file, const QByteArray& bytes) {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(out.write(bytes), bytes.size());
+        QVERIFY(TestSupport::writeFile(file, bytes));
     }
 
     static QByteArray entryPath(int i) {
@@ -91,7 +84,7 @@ private slots:
         AppState state = openState(80);
         WorkspaceRecord::setText(state.workspace.files[80], QByteArray(127, 'z'));
         QCOMPARE(WorkspaceFile::CreateWorkspaceFile(state, path("full.klw")), QString());
-        const QByteArray file = readAll(path("full.klw"));
+        const QByteArray file = TestSupport::readFile(path("full.klw"));
         QCOMPARE(file.size(), 10760);
         QCOMPARE(file.mid(514, entryPath(1).size()), entryPath(1));
         // Entry 80 ends with its terminator just before the two padding bytes.
@@ -168,7 +161,7 @@ private slots:
         QVERIFY(WorkspaceFile::ReadWorkspaceFile(state, file));
         QCOMPARE(WorkspaceFile::AppendWorkspaceEntry(state, "C:\\proj\\added.asm"), QString());
         QCOMPARE(WorkspaceFile::SaveWorkspaceFile(state), QString());
-        QCOMPARE(readAll(file), state.workspace.bytes());
+        QCOMPARE(TestSupport::readFile(file), state.workspace.bytes());
     }
 
     void createLeavesAnExistingFileUntouched() {
@@ -176,7 +169,7 @@ private slots:
         writeAll(file, "keep me");
         AppState state = openState(1);
         QCOMPARE(WorkspaceFile::CreateWorkspaceFile(state, file), QString());
-        QCOMPARE(readAll(file), QByteArray("keep me"));
+        QCOMPARE(TestSupport::readFile(file), QByteArray("keep me"));
     }
 };
 
