@@ -28,8 +28,9 @@ CKeltoApp::CKeltoApp(QObject* parent)
       m_router(std::make_unique<CommandRouter>([this] { return route(); })),
       m_errorReport(std::make_unique<ErrorReport>(m_state)) {
     theApp = this;
-    m_router->setExceptionHandler(
-        [this](std::exception_ptr exception, int command) { ProcessWndProcException(exception, command); });
+    m_router->setExceptionHandler([this](std::exception_ptr exception, int command) {
+        ProcessWndProcException(exception, command);
+    });
     m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
     registerCommands();
 }
@@ -41,7 +42,9 @@ CKeltoApp::~CKeltoApp() {
         theApp = nullptr;
 }
 
-CKeltoApp* CKeltoApp::instance() { return theApp; }
+CKeltoApp* CKeltoApp::instance() {
+    return theApp;
+}
 
 CKeltoApp::CommandLine CKeltoApp::parseCommandLine(const QStringList& arguments) {
     return CommandLineParser::parse(arguments).commandLine;
@@ -75,19 +78,22 @@ void CKeltoApp::registerCommands() {
     // The document's own commands: Save, Save As and Close act on the active document.
     auto active = [this] { return m_documents->activeDocument() != nullptr; };
     m_commands
-        .on(Cmd::FileSave,
+        .on(
+            Cmd::FileSave,
             [this] {
                 if (CKeltoDoc* document = m_documents->activeDocument())
                     m_documents->DoFileSave(*document);
             },
             active)
-        .on(Cmd::FileSaveAs,
+        .on(
+            Cmd::FileSaveAs,
             [this] {
                 if (CKeltoDoc* document = m_documents->activeDocument())
                     m_documents->DoSaveAs(*document);
             },
             active)
-        .on(Cmd::FileClose,
+        .on(
+            Cmd::FileClose,
             [this] {
                 if (CKeltoDoc* document = m_documents->activeDocument())
                     m_documents->CloseDocument(*document);

@@ -30,7 +30,9 @@ public:
     // document; terminate ends the program (Abort).
     void report(std::exception_ptr exception, const Context& context);
 
-    void setSaveModified(std::function<void()> saveModified) { m_saveModified = std::move(saveModified); }
+    void setSaveModified(std::function<void()> saveModified) {
+        m_saveModified = std::move(saveModified);
+    }
     void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
 
     // QEvent::User: the event type given to commands, which reach handlers without an event.

@@ -46,9 +46,12 @@ inline constexpr StringSetting fullpath{kSettings, "fullpath", ""};
 inline constexpr IntSetting tabstops{kSettings, "tabstops", 4};
 inline constexpr StringSetting sig{kSettings, "sig", "Your sig goes here"};
 // The maker's web site, the versions file on it and the newsletter's list (placeholder hosts).
-inline constexpr StringSetting VersionFileUrl{kSettings, "VersionFileUrl", "http://www.vandrell.example/~vrl/docs/versions.txt"};
-inline constexpr StringSetting MakerSiteBase{kSettings, "MakerSiteBase", "http://www.vandrell.example"};
-inline constexpr StringSetting NewsletterAddress{kSettings, "NewsletterAddress", "kelto-news@vandrell.example"};
+inline constexpr StringSetting VersionFileUrl{kSettings, "VersionFileUrl",
+                                              "http://www.vandrell.example/~vrl/docs/versions.txt"};
+inline constexpr StringSetting MakerSiteBase{kSettings, "MakerSiteBase",
+                                             "http://www.vandrell.example"};
+inline constexpr StringSetting NewsletterAddress{kSettings, "NewsletterAddress",
+                                                 "kelto-news@vandrell.example"};
 
 // "Make": the assembler and its options.
 inline constexpr StringSetting apath{kMake, "apath", ""};

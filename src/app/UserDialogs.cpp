@@ -13,7 +13,9 @@ namespace {
 
 UserDialogs* installed = nullptr;
 
-QWidget* owner() { return QApplication::activeWindow(); }
+QWidget* owner() {
+    return QApplication::activeWindow();
+}
 
 } // namespace
 
@@ -22,7 +24,9 @@ UserDialogs& UserDialogs::current() {
     return installed ? *installed : standard;
 }
 
-void UserDialogs::install(UserDialogs* dialogs) { installed = dialogs; }
+void UserDialogs::install(UserDialogs* dialogs) {
+    installed = dialogs;
+}
 
 UserDialogs::Answer UserDialogs::message(const QString& text, Icon icon, Buttons buttons,
                                          const QString& caption) {
@@ -47,16 +51,31 @@ UserDialogs::Answer StandardDialogs::ask(const Message& message) {
     box.setWindowTitle(message.caption.isEmpty() ? QString(kApplicationTitle) : message.caption);
     box.setText(message.text);
     switch (message.icon) {
-    case Icon::None: break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::None:
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     switch (message.buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
@@ -65,13 +84,20 @@ UserDialogs::Answer StandardDialogs::ask(const Message& message) {
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Abort: return Answer::Abort;
-    case QMessageBox::Retry: return Answer::Retry;
-    case QMessageBox::Ignore: return Answer::Ignore;
-    default: return message.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Abort:
+        return Answer::Abort;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    case QMessageBox::Ignore:
+        return Answer::Ignore;
+    default:
+        return message.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
 }
 
@@ -83,8 +109,12 @@ QStringList StandardDialogs::choose(const FileChoice& choice) {
     if (!choice.fileName.isEmpty())
         dialog.selectFile(choice.fileName);
     switch (choice.kind) {
-    case FileChoice::Kind::OpenOne: dialog.setFileMode(QFileDialog::ExistingFile); break;
-    case FileChoice::Kind::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileChoice::Kind::OpenOne:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileChoice::Kind::OpenMany:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
     case FileChoice::Kind::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -99,7 +129,9 @@ QStringList StandardDialogs::choose(const FileChoice& choice) {
     return dialog.selectedFiles();
 }
 
-int StandardDialogs::run(QDialog& dialog) { return dialog.exec(); }
+int StandardDialogs::run(QDialog& dialog) {
+    return dialog.exec();
+}
 
 bool StandardDialogs::setUpPrinter(QPrinter& printer, bool printDialog) {
     if (printDialog) {
@@ -110,8 +142,7 @@ bool StandardDialogs::setUpPrinter(QPrinter& printer, bool printDialog) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void StandardDialogs::previewPrint(QPrinter& printer,
-                                   const std::function<void(QPrinter*)>& paint) {
+void StandardDialogs::previewPrint(QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
     QPrintPreviewDialog dialog(&printer, owner());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
     dialog.exec();

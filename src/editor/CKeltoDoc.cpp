@@ -13,7 +13,9 @@ void CKeltoDoc::SetPathName(const QString& path) {
     m_title = QFileInfo(path).fileName();
 }
 
-bool CKeltoDoc::IsModified() const { return m_view && m_view->IsModified(); }
+bool CKeltoDoc::IsModified() const {
+    return m_view && m_view->IsModified();
+}
 
 void CKeltoDoc::SetModifiedFlag(bool modified) {
     if (m_view)

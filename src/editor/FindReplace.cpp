@@ -29,10 +29,12 @@ QByteArray encoded(const CKeltoView& view, const QString& text) {
 // Searches [from, to) (to < from searches backwards) and selects the match.
 bool searchRange(CKeltoView& view, const SearchRequest& request, long from, long to) {
     const QByteArray what = encoded(view, request.what);
-    view.SendScintilla(QsciScintillaBase::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(searchFlags(request)));
+    view.SendScintilla(QsciScintillaBase::SCI_SETSEARCHFLAGS,
+                       static_cast<unsigned long>(searchFlags(request)));
     view.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-    const long found = view.SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
-                                          static_cast<unsigned long>(what.size()), what.constData());
+    const long found =
+        view.SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
+                           static_cast<unsigned long>(what.size()), what.constData());
     if (found < 0)
         return false;
     const long end = view.SendScintilla(QsciScintillaBase::SCI_GETTARGETEND);
@@ -44,8 +46,8 @@ bool searchRange(CKeltoView& view, const SearchRequest& request, long from, long
 bool selectionMatches(CKeltoView& view, const SearchRequest& request) {
     const QString selected = view.GetSelText();
     return !selected.isEmpty() &&
-           selected.compare(request.what, request.matchCase ? Qt::CaseSensitive
-                                                            : Qt::CaseInsensitive) == 0;
+           selected.compare(request.what,
+                            request.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -60,8 +62,10 @@ bool findInView(CKeltoView& view, const SearchRequest& request) {
         return false;
     const long length = view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (request.down)
-        return searchRange(view, request, view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), length);
-    return searchRange(view, request, view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 0);
+        return searchRange(view, request,
+                           view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), length);
+    return searchRange(view, request, view.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                       0);
 }
 
 bool replaceInView(CKeltoView& view, const SearchRequest& request) {
@@ -82,8 +86,8 @@ int replaceAllInView(CKeltoView& view, const SearchRequest& request) {
         if (!searchRange(view, request, from, length))
             break;
         view.SendScintilla(QsciScintillaBase::SCI_TARGETFROMSELECTION);
-        view.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(with.size()),
-                           with.constData());
+        view.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                           static_cast<unsigned long>(with.size()), with.constData());
         from = view.SendScintilla(QsciScintillaBase::SCI_GETTARGETEND);
         ++replaced;
     }
@@ -146,7 +150,9 @@ FindReplaceDialog::FindReplaceDialog(bool replace, QWidget* parent) : QDialog(pa
     layout->addLayout(buttons);
 }
 
-void FindReplaceDialog::setTarget(CKeltoView* view) { m_view = view; }
+void FindReplaceDialog::setTarget(CKeltoView* view) {
+    m_view = view;
+}
 
 void FindReplaceDialog::setWhat(const QString& text) {
     m_what->setText(text);
@@ -183,7 +189,9 @@ void FindReplaceDialog::replaceAll() {
 
 FindReplace::FindReplace(QObject* parent) : QObject(parent) {}
 
-FindReplace::~FindReplace() { delete m_dialog; }
+FindReplace::~FindReplace() {
+    delete m_dialog;
+}
 
 void FindReplace::show(CKeltoView& view, bool replace) {
     const bool wantReplace = replace;
@@ -202,8 +210,12 @@ void FindReplace::show(CKeltoView& view, bool replace) {
     m_dialog->activateWindow();
 }
 
-void FindReplace::showFind(CKeltoView& view) { show(view, false); }
-void FindReplace::showReplace(CKeltoView& view) { show(view, true); }
+void FindReplace::showFind(CKeltoView& view) {
+    show(view, false);
+}
+void FindReplace::showReplace(CKeltoView& view) {
+    show(view, true);
+}
 
 void FindReplace::findNext(CKeltoView& view) {
     if (!findInView(view, m_last))

@@ -42,7 +42,9 @@ bool CommandRouter::execute(int id) {
     return true;
 }
 
-CommandRouter::State CommandRouter::state(int id) { return Pass(*this).state(id); }
+CommandRouter::State CommandRouter::state(int id) {
+    return Pass(*this).state(id);
+}
 
 CommandRouter::Pass::Pass(CommandRouter& router) : m_route(router.m_route()) {
     for (CommandTarget* target : m_route)

@@ -129,7 +129,9 @@ QString part(int id, int index) {
 
 } // namespace
 
-std::span<const CommandInfo> CommandTable::all() { return kCommands; }
+std::span<const CommandInfo> CommandTable::all() {
+    return kCommands;
+}
 
 const CommandInfo* CommandTable::find(int id) {
     const auto it = std::lower_bound(kCommands.begin(), kCommands.end(), id,
@@ -137,5 +139,9 @@ const CommandInfo* CommandTable::find(int id) {
     return it != kCommands.end() && it->id == id ? &*it : nullptr;
 }
 
-QString CommandTable::prompt(int id) { return part(id, 0); }
-QString CommandTable::toolTip(int id) { return part(id, 1); }
+QString CommandTable::prompt(int id) {
+    return part(id, 0);
+}
+QString CommandTable::toolTip(int id) {
+    return part(id, 1);
+}

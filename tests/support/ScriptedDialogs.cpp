@@ -6,7 +6,9 @@ ScriptedDialogs::ScriptedDialogs() : m_previous(&UserDialogs::current()) {
     UserDialogs::install(this);
 }
 
-ScriptedDialogs::~ScriptedDialogs() { UserDialogs::install(m_previous); }
+ScriptedDialogs::~ScriptedDialogs() {
+    UserDialogs::install(m_previous);
+}
 
 QStringList ScriptedDialogs::messageTexts() const {
     QStringList texts;

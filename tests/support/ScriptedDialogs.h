@@ -21,7 +21,9 @@ public:
     void choosePaths(const QStringList& paths) { m_choices.push_back(paths); }
     void cancelChoice() { m_choices.push_back({}); }
     // Fills and presses a modal dialog; returns its result.
-    void handleDialog(std::function<int(QDialog&)> handler) { m_dialogs.push_back(std::move(handler)); }
+    void handleDialog(std::function<int(QDialog&)> handler) {
+        m_dialogs.push_back(std::move(handler));
+    }
     void acceptPrinting(bool accept) { m_printAnswers.push_back(accept); }
 
     QList<Message> messages;
