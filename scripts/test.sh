@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds VKELTO with warnings as errors and runs the whole test suite, then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the formatting, builds VKELTO with warnings as errors and runs the whole test suite,
+# then again under AddressSanitizer and UndefinedBehaviorSanitizer, under LeakSanitizer, the
+# fuzz harnesses for a short run, and the packaging check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+# The code is kept formatted with the repository's .clang-format.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKELTO_WERROR=ON
 cmake --build build -j "$jobs"
