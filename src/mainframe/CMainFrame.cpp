@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -54,7 +55,13 @@ void CMdiClient::mouseReleaseEvent(QMouseEvent* event) {
 CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRouter& router)
     : m_state(state), m_documents(documents), m_router(router), m_mdiClient(new CMdiClient) {
     setObjectName("CKeltoApp");
-    setWindowTitle(UserDialogs::kApplicationTitle);
+    QIcon icon;
+    for (int size : {16, 32, 48, 64})
+        icon.addFile(QString(":/icons/vkelto-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    // Child windows are always maximised, so the toolkit adds " - [caption]" of the active one,
+    // as a desktop does for a maximised child window; "[*]" marks a modified document.
+    setWindowTitle(QString("%1[*]").arg(UserDialogs::kApplicationTitle));
     setAcceptDrops(true);
     m_mdiClient->setObjectName("MDIClient");
     setCentralWidget(m_mdiClient);
@@ -208,9 +215,6 @@ void CMainFrame::switchMenuBar() {
     const int wanted =
         m_documents.activeView() ? MenuResources::kSourceMenu : MenuResources::kNoDocumentMenu;
     CKeltoDoc* active = m_documents.activeDocument();
-    setWindowTitle(
-        active ? QString("%1 - %2[*]").arg(UserDialogs::kApplicationTitle, active->GetTitle())
-               : QString(UserDialogs::kApplicationTitle));
     setWindowModified(active && active->IsModified());
     if (wanted == m_currentMenu)
         return;

@@ -51,8 +51,18 @@ private slots:
         const QRect window = started.frame().geometry();
         QCOMPARE(window.topLeft(), screen.topLeft() + QPoint(30, 30));
         QCOMPARE(window.size(), screen.size() - QSize(60, 60));
-        QCOMPARE(started.frame().windowTitle(), QString("vkelto"));
+        QCOMPARE(started.frame().windowTitle(), QString("vkelto[*]"));
+        QVERIFY(!started.frame().isWindowModified());
         QVERIFY(started.frame().isVisible());
+    }
+
+    // A maximised child adds its caption; the frame's mark follows the active document.
+    void titleShowsTheActiveChildAndItsModifiedMark() {
+        TestSupport::StartedApp started;
+        CKeltoDoc* document = started.app().documents().OnFileNew();
+        QTRY_COMPARE(started.frame().windowTitle(), QString("vkelto[*] - [kelto1]"));
+        document->view()->ReplaceSel("mov ax, bx");
+        QTRY_VERIFY(started.frame().isWindowModified());
     }
 
     void statusBarStartsAtLineOneUnmodified() {
