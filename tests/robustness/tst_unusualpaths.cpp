@@ -16,7 +16,7 @@
 // Paths with characters a shell would act on reach the assembler and the program Execute runs
 // as one argument each, character for character; and an assembler that closes its output
 // before it ends is still waited for.
-class TestSpecialPaths : public QObject {
+class TestUnusualPaths : public QObject {
     Q_OBJECT
 
     static constexpr const char* kSteering[] = {"RECORDER_FILE", "RECORDER_OUTPUT",
@@ -127,5 +127,5 @@ private slots:
     }
 };
 
-VKELTO_TEST_MAIN(TestSpecialPaths)
-#include "tst_specialpaths.moc"
+VKELTO_TEST_MAIN(TestUnusualPaths)
+#include "tst_unusualpaths.moc"
