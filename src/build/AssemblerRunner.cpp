@@ -2,23 +2,15 @@
 
 #include <QProcess>
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
+#include "app/Platform.h"
 #include "app/ProfileKeys.h"
 #include "app/UserDialogs.h"
 #include "build/ChildProcessRun.h"
 #include "mainframe/CMainFrame.h"
 
 namespace {
-
-#ifdef Q_OS_LINUX
-constexpr int kPipeBytes = 1024 * 1024;
-#endif
 
 // Keeps the first bytes of standard output; once the buffer is full the channel is closed,
 // which makes the process object read and drop the rest, so the assembler never blocks on a
@@ -80,10 +72,7 @@ int AssemblerRunner::RunAssembler(AppState& state, const QStringList& paths,
     // Only standard output is read; messages on standard error reach our own.
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardInputFile(QProcess::nullDevice());
-#ifdef Q_OS_LINUX
-    // A larger pipe lets an assembler that prints a lot hand it over in fewer, larger reads.
-    process.setChildProcessModifier([] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes); });
-#endif
+    Platform::enlargeOutputPipe(process);
     OutputCapture capture(process);
 
     const int previousExitCode = state.buildOutput.lastExitCode;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "app/Platform.h"
 #include "app/UserDialogs.h"
 #include "build/DialogControls.h"
 
@@ -40,13 +41,8 @@ int checkValue(const QCheckBox* box) {
     return box->isChecked() ? 1 : 0;
 }
 
-// Programs on this system need not carry an extension, so every file is offered as well.
 QString assemblerFilter() {
-#ifdef Q_OS_WIN
-    return "EXE files (.exe)|*.exe|COM files (.com)|*.com||";
-#else
-    return "EXE files (.exe)|*.exe|COM files (.com)|*.com|All files (*)|*||";
-#endif
+    return Platform::programFilter();
 }
 
 QString chooseFile(const QString& caption, const QString& filter) {

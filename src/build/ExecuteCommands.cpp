@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "app/AppState.h"
+#include "app/Platform.h"
 #include "app/ProfileKeys.h"
 #include "app/UserDialogs.h"
 #include "build/ChildProcessRun.h"
@@ -73,11 +74,8 @@ void ExecuteCommands::Execute(AppState& state) {
 }
 
 void ExecuteCommands::Dump() {
-#ifdef Q_OS_WIN
-    const QString tool = QDir::current().absoluteFilePath("tools/dump.exe");
-#else
-    const QString tool = QDir::current().absoluteFilePath("tools/dump");
-#endif
+    const QString tool =
+        QDir::current().absoluteFilePath("tools/" + Platform::programFileName("dump"));
     if (QFileInfo(tool).isExecutable())
         QProcess::startDetached(tool, {});
 }

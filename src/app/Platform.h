@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QProcess;
+
+// What differs between the systems the program runs on, in one place.
+namespace Platform {
+// Lets a child process hand over a lot of output in fewer, larger reads where the system
+// allows its output pipe to grow.
+void enlargeOutputPipe(QProcess& process);
+// The file name of a program called base on this system ("dump" or "dump.exe").
+QString programFileName(const QString& base);
+// The file-dialog filter for choosing a program: on systems whose programs need not carry an
+// extension, every file is offered as well.
+QString programFilter();
+} // namespace Platform
