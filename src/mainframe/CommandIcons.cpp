@@ -1,71 +1,60 @@
 #include "mainframe/CommandIcons.h"
 
-#include <QApplication>
-#include <QPainter>
-#include <QPixmap>
-#include <QStyle>
-#include <cstring>
-
 #include "mainframe/CommandIds.h"
+#include "mainframe/SvgIconEngine.h"
 
 namespace {
 
+// A command's picture: the icon theme's name for it (none where the freedesktop names have
+// nothing that fits, so the program's drawing is used on every desktop) and the drawing.
 struct IconSource {
     int id;
     const char* themeName;
-    const char* glyph;
+    const char* drawing;
 };
 
 constexpr IconSource kSources[] = {
-    {Cmd::FileNew, "document-new", "N"},
-    {Cmd::FileOpen, "document-open", "O"},
-    {Cmd::FileSave, "document-save", "S"},
-    {Cmd::SaveAll, "document-save-all", "SA"},
-    {Cmd::EditCut, "edit-cut", "X"},
-    {Cmd::EditCopy, "edit-copy", "C"},
-    {Cmd::EditPaste, "edit-paste", "V"},
-    {Cmd::Print, "document-print", "P"},
-    {Cmd::PrintPreview, "document-print-preview", "PV"},
-    {Cmd::EditUndo, "edit-undo", "U"},
-    {Cmd::EditRedo, "edit-redo", "R"},
-    {Cmd::Refresh, "view-refresh", "F5"},
-    {Cmd::CheckSyntax, "tools-check-spelling", "F7"},
-    {Cmd::Assemble, "run-build", "F8"},
-    {Cmd::Build, "run-build-install", "F9"},
-    {Cmd::Execute, "media-playback-start", "F10"},
-    {Cmd::BuildWindow, "utilities-terminal", "BW"},
-    {Cmd::About, "help-about", "?"},
-    {Cmd::ContextHelp, "help-contextual", "?!"},
-    {Cmd::FindNow, "edit-find", "F"},
-    {Cmd::DetailedFind, "edit-find-replace", "FF"},
-    {Cmd::EditFind, "edit-find", "SF"},
-    {Cmd::InsertFileAsText, "insert-text", "IF"},
-    {Cmd::CommentBlock, "insert-text", ";"},
-    {Cmd::InsertSignature, "mail-signature", "SG"},
+    {Cmd::FileNew, "document-new", "new"},
+    {Cmd::FileOpen, "document-open", "open"},
+    {Cmd::FileSave, "document-save", "save"},
+    {Cmd::SaveAll, "document-save-all", "save-all"},
+    {Cmd::EditCut, "edit-cut", "cut"},
+    {Cmd::EditCopy, "edit-copy", "copy"},
+    {Cmd::EditPaste, "edit-paste", "paste"},
+    {Cmd::Print, "document-print", "print"},
+    {Cmd::PrintPreview, "document-print-preview", "print-preview"},
+    {Cmd::EditUndo, "edit-undo", "undo"},
+    {Cmd::EditRedo, "edit-redo", "redo"},
+    {Cmd::Refresh, "view-refresh", "refresh"},
+    {Cmd::CheckSyntax, nullptr, "check-syntax"},
+    {Cmd::Assemble, nullptr, "assemble"},
+    {Cmd::Build, nullptr, "build"},
+    {Cmd::Execute, nullptr, "execute"},
+    {Cmd::BuildWindow, nullptr, "build-window"},
+    {Cmd::About, "help-about", "about"},
+    {Cmd::ContextHelp, "help-whatsthis", "whats-this"},
+    {Cmd::HelpTopics, "help-contents", "help-contents"},
+    {Cmd::FindNow, nullptr, "find-now"},
+    {Cmd::DetailedFind, nullptr, "find-in-files"},
+    {Cmd::EditFind, "edit-find", "find"},
+    {Cmd::InsertFileAsText, nullptr, "insert-file"},
+    {Cmd::CommentBlock, nullptr, "comment-block"},
+    {Cmd::InsertSignature, nullptr, "signature"},
+    {Cmd::TreePicture, nullptr, "tree-picture"},
 };
 
-QIcon glyphIcon(const char* glyph) {
-    QPixmap pixmap(16, 15);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = QApplication::font();
-    font.setPixelSize(std::strlen(glyph) > 2 ? 7 : 9);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QApplication::palette().color(QPalette::ButtonText));
-    painter.drawRect(0, 0, 15, 14);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromLatin1(glyph));
-    return QIcon(pixmap);
+QIcon drawnIcon(const char* name) {
+    return QIcon(new SvgIconEngine(QString(":/icons/commands/%1.svg").arg(name)));
 }
 
 } // namespace
 
 QIcon commandIcon(int id) {
     for (const IconSource& source : kSources) {
-        if (source.id == id) {
-            const QIcon themed = QIcon::fromTheme(source.themeName);
-            return themed.isNull() ? glyphIcon(source.glyph) : themed;
-        }
+        if (source.id != id)
+            continue;
+        const QIcon drawing = drawnIcon(source.drawing);
+        return source.themeName ? QIcon::fromTheme(source.themeName, drawing) : drawing;
     }
     return {};
 }
