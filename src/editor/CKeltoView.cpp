@@ -329,16 +329,24 @@ void CKeltoView::ReplaceSel(const QString& text, bool canUndo) {
 }
 
 void CKeltoView::SetSelectionColor(quint32 colorRef) {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    const long end = SendScintilla(SCI_GETSELECTIONEND);
-    SendScintilla(SCI_SETINDICATORCURRENT, kColorIndicator);
-    SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), end - start);
-    // Black is the text's own colour: it needs no indicator.
-    if ((colorRef & 0xFFFFFF) == 0)
+    ColorPositions(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND),
+                   colorRef);
+}
+
+void CKeltoView::ColorPositions(long from, long to, quint32 colorRef) {
+    if (to <= from)
         return;
+    const unsigned long start = static_cast<unsigned long>(from);
+    SendScintilla(SCI_SETINDICATORCURRENT, kColorIndicator);
+    // Black is the text's own colour: it needs no indicator. The control repaints only what
+    // a fill or a clear really changes.
+    if ((colorRef & 0xFFFFFF) == 0) {
+        SendScintilla(SCI_INDICATORCLEARRANGE, start, to - from);
+        return;
+    }
     SendScintilla(SCI_SETINDICATORVALUE,
                   static_cast<long>((colorRef & 0xFFFFFF) | SC_INDICVALUEBIT));
-    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
+    SendScintilla(SCI_INDICATORFILLRANGE, start, to - from);
 }
 
 quint32 CKeltoView::CharColor(int character) const {
@@ -351,7 +359,13 @@ void CKeltoView::LineScroll(int lines) {
 }
 
 int CKeltoView::GetTextLength() const {
-    return characterOf(SendScintilla(SCI_GETLENGTH));
+    if (!m_utf8)
+        return static_cast<int>(SendScintilla(SCI_GETLENGTH));
+    // The character index holds where each line starts and, after the last line, the end of
+    // the text: no characters are counted, however long the last line is.
+    return static_cast<int>(SendScintilla(SCI_INDEXPOSITIONFROMLINE,
+                                          static_cast<unsigned long>(GetLineCount()),
+                                          static_cast<long>(SC_LINECHARACTERINDEX_UTF32)));
 }
 
 QString CKeltoView::GetText() const {

@@ -49,6 +49,9 @@ public:
     // Sets the text colour of the selected characters (0x00BBGGRR); never marks the document
     // modified and never enters the undo history.
     void SetSelectionColor(quint32 colorRef);
+    // The same for the control's positions from up to (not including) to, leaving the
+    // selection, the caret and the system's selection alone.
+    void ColorPositions(long from, long to, quint32 colorRef);
     // The colour last set on a character (0x00BBGGRR), black when none was set.
     quint32 CharColor(int character) const;
     void LineScroll(int lines);

@@ -28,59 +28,42 @@ std::uint32_t colorOf(const AppState& state, int category) {
     return ColorPalette::color(state.categoryColorIndex[static_cast<size_t>(category)]);
 }
 
+// The most bytes one character takes in UTF-8.
+constexpr long kMostBytesPerCharacter = 4;
+
 // The first characters of a range, one byte each, read straight from the control so that a
-// pass costs the same anywhere in a large text.
-struct WorkingBuffer {
+// pass costs the same anywhere in a large text, however long the lines around it are.
+struct Examined {
     std::string text;
-    // Whether each character of the text is one byte of the control: positions are then
-    // found by adding to the range's start.
-    bool oneBytePerCharacter = true;
+    // The control's position of each character of the text, and one more after the last.
+    std::vector<long> positions;
 };
 
-WorkingBuffer workingBuffer(const CKeltoView& view, long from, int start, int end) {
-    const long to = view.positionOf(std::min(end, start + kBufferSize));
-    WorkingBuffer buffer;
+// At most kBufferSize characters from position from, none at or after position limit.
+Examined examine(const CKeltoView& view, long from, long limit) {
+    const long to = std::min(limit, from + kBufferSize * kMostBytesPerCharacter);
     std::string bytes(static_cast<size_t>(std::max(0L, to - from)), '\0');
     if (!bytes.empty())
         view.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, bytes.data());
-    buffer.oneBytePerCharacter =
-        !view.isUtf8() || std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0; });
-    if (buffer.oneBytePerCharacter) {
-        buffer.text = std::move(bytes);
-        return buffer;
+    Examined examined;
+    long position = from;
+    while (examined.text.size() < static_cast<size_t>(kBufferSize) && position < to) {
+        examined.positions.push_back(position);
+        const char byte = bytes[static_cast<size_t>(position - from)];
+        if (byte >= 0) {
+            examined.text.push_back(byte);
+            ++position;
+            continue;
+        }
+        examined.text.push_back(kHighCharacter);
+        // The control decides where a character ends, also for bytes that are not UTF-8.
+        const long next = view.isUtf8() ? view.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER,
+                                                             static_cast<unsigned long>(position))
+                                        : position + 1;
+        position = std::clamp(next, position + 1, to);
     }
-    for (char32_t code :
-         QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUcs4())
-        buffer.text.push_back(code < 0x80 ? static_cast<char>(code) : kHighCharacter);
-    return buffer;
-}
-
-// Puts the selection back as it was, caret and anchor alike, once the passes are done.
-// The passes move the selection without scrolling, so what the user sees stays in place.
-class SelectionKeeper {
-public:
-    explicit SelectionKeeper(CKeltoView& view)
-        : m_view(view), m_anchor(view.SendScintilla(QsciScintillaBase::SCI_GETANCHOR)),
-          m_caret(view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)) {}
-    ~SelectionKeeper() { select(m_view, m_anchor, m_caret); }
-    SelectionKeeper(const SelectionKeeper&) = delete;
-    SelectionKeeper& operator=(const SelectionKeeper&) = delete;
-
-    static void select(CKeltoView& view, long anchor, long caret) {
-        view.SendScintilla(QsciScintillaBase::SCI_SETANCHOR, static_cast<unsigned long>(anchor));
-        view.SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS, static_cast<unsigned long>(caret));
-    }
-
-private:
-    CKeltoView& m_view;
-    long m_anchor;
-    long m_caret;
-};
-
-// The control's positions from to to.
-void colorRange(CKeltoView& view, long from, long to, std::uint32_t color) {
-    SelectionKeeper::select(view, from, to);
-    view.SetSelectionColor(color);
+    examined.positions.push_back(position);
+    return examined;
 }
 
 bool ignoreCaseSetting() {
@@ -90,23 +73,36 @@ bool ignoreCaseSetting() {
     return ProfileKeys::colorcase.isSet();
 }
 
-// One pass over start to end; the caller puts the selection back. The colour is kept beside
-// the text, never in it, so the modified flag and the undo history are untouched.
-void formatInPlace(const AppState& state, CKeltoView& view, int start, int end, bool ignoreCase) {
-    end = std::min(end, view.GetTextLength());
-    if (end <= start)
-        return;
-    const long from = view.positionOf(start);
-    const WorkingBuffer buffer = workingBuffer(view, from, start, end);
+// One pass over a range that begins with the examined characters and ends at position
+// rangeEnd, rangeLength characters from its start. Each run is given its colour without first
+// blackening the whole range, so that a pass that changes no colour changes nothing on the
+// screen either; the selection and the caret are never touched.
+void colorPass(const AppState& state, CKeltoView& view, const Examined& examined, int rangeLength,
+               long rangeEnd, bool ignoreCase) {
     auto position = [&](int offset) {
-        return buffer.oneBytePerCharacter && offset <= kBufferSize
-                   ? from + offset
-                   : view.positionOf(start + offset);
+        return static_cast<size_t>(offset) < examined.positions.size()
+                   ? examined.positions[static_cast<size_t>(offset)]
+                   : rangeEnd;
     };
-    colorRange(view, from, view.positionOf(end), ColorPalette::color(0));
-    for (const Span& span : tokenize(buffer.text, end - start, ignoreCase))
-        colorRange(view, position(span.start), position(span.start + span.length),
-                   colorOf(state, span.category));
+    const std::uint32_t black = ColorPalette::color(0);
+    long done = examined.positions.front();
+    for (const Span& span : tokenize(examined.text, rangeLength, ignoreCase)) {
+        const long from = position(span.start);
+        const long to = position(span.start + span.length);
+        view.ColorPositions(done, from, black);
+        view.ColorPositions(from, to, colorOf(state, span.category));
+        done = to;
+    }
+    view.ColorPositions(done, rangeEnd, black);
+}
+
+// The pass of a refresh or a key release: the characters from position from, up to
+// kBufferSize of them and not beyond position limit.
+void formatFrom(const AppState& state, CKeltoView& view, long from, long limit, bool ignoreCase) {
+    const Examined examined = examine(view, from, limit);
+    const int length = static_cast<int>(examined.text.size());
+    if (length > 0)
+        colorPass(state, view, examined, length, examined.positions.back(), ignoreCase);
 }
 
 } // namespace
@@ -170,23 +166,27 @@ std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCa
 void FormatRange(const AppState& state, CKeltoView& view, int start, int end, bool ignoreCase) {
     if (!state.formattingEnabled)
         return;
-    SelectionKeeper keeper(view);
-    formatInPlace(state, view, start, end, ignoreCase);
+    end = std::min(end, view.GetTextLength());
+    if (end <= start)
+        return;
+    const long rangeEnd = view.positionOf(end);
+    colorPass(state, view, examine(view, view.positionOf(start), rangeEnd), end - start, rangeEnd,
+              ignoreCase);
 }
 
 void Refresh(const AppState& state, CKeltoView& view) {
-    SelectionKeeper keeper(view);
+    const long length = view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (!state.formattingEnabled) {
-        colorRange(view, 0, view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH),
-                   ColorPalette::color(0));
+        view.ColorPositions(0, length, ColorPalette::color(0));
         return;
     }
     const bool ignoreCase = ignoreCaseSetting();
     const int first = view.GetFirstVisibleLine();
     const int last = std::min(first + kRefreshLines, view.GetLineCount() - 1);
     for (int line = first; line <= last; ++line) {
-        const int start = view.LineIndex(line);
-        formatInPlace(state, view, start, start + kBufferSize, ignoreCase);
+        const long start = view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                              static_cast<unsigned long>(line));
+        formatFrom(state, view, start, length, ignoreCase);
     }
 }
 
@@ -211,12 +211,18 @@ void OnKeyReleased(const AppState& state, CKeltoView& view, int key, bool enterT
                 view.ReplaceSel(above.left(blanks), true);
         }
     }
+    if (!state.formattingEnabled)
+        return;
     const bool ignoreCase = ignoreCaseSetting();
-    const int start = view.LineIndex(-1);
-    const int length = view.LineLength(-1);
+    const long line = view.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                         view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
     // A longer line is formatted over its first characters only, as a refresh does.
-    if (length > 0)
-        FormatRange(state, view, start, start + std::min(length, kBufferSize), ignoreCase);
+    formatFrom(state, view,
+               view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                  static_cast<unsigned long>(line)),
+               view.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                  static_cast<unsigned long>(line)),
+               ignoreCase);
 }
 
 } // namespace SyntaxFormatter

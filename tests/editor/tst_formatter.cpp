@@ -16,6 +16,20 @@ using Span = SyntaxFormatter::Span;
 
 namespace {
 
+// Collects what a widget repaints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
 // Spans written as "start:length:category", blank-separated.
 QString describe(const std::vector<Span>& spans) {
     QStringList parts;
@@ -55,6 +69,7 @@ private slots:
     void colourIndexOutsideThePaletteIsBlack();
     void coloursLandOnTheirCharacters_data();
     void coloursLandOnTheirCharacters();
+    void releaseThatChangesNoColourRepaintsNothing();
 
 private:
     void release(CKeltoView* view, int key, bool autoRepeat = false);
@@ -338,6 +353,28 @@ void TestFormatter::coloursLandOnTheirCharacters() {
         colours << view->CharColor(i);
     QCOMPARE(colours, expected);
     QCOMPARE(view->content(), bytes);
+}
+
+void TestFormatter::releaseThatChangesNoColourRepaintsNothing() {
+    CKeltoView* view = m_run->newView("MOV AX,BX ; hello\r\nNOP");
+    // A caret that stays lit, so that only what colouring asks for is repainted.
+    view->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0UL);
+    m_run->app->mainFrame()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_run->app->mainFrame()));
+    release(view, Qt::Key_F12);
+    QCOMPARE(view->CharColor(0), kBlue);
+    PaintRecorder recorder(view->viewport());
+    // A small repaint asked for after the releases shows that their repaints, had they asked
+    // for any, have come: pending repaints are joined into one.
+    const QRect probe(0, 0, 2, 2);
+    view->viewport()->update(probe);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    recorder.painted = {};
+    release(view, Qt::Key_F12);
+    release(view, Qt::Key_Right);
+    view->viewport()->update(probe);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCOMPARE(recorder.painted, QRegion(probe));
 }
 
 VKELTO_TEST_MAIN(TestFormatter)
