@@ -37,7 +37,8 @@ MakeSettings MakeSettings::forDialog() {
 
 void MakeSettings::write() const {
     ProfileKeys::apath.write(apath);
-    ProfileKeys::incpath.write(withTrailingSeparator(incpath));
+    // An empty folder stays empty: with a separator alone it would name the root.
+    ProfileKeys::incpath.write(incpath.isEmpty() ? incpath : withTrailingSeparator(incpath));
     ProfileKeys::alpha.write(alpha);
     ProfileKeys::beep.write(beep);
     ProfileKeys::listing.write(listing);

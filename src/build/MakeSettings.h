@@ -23,7 +23,7 @@ struct MakeSettings {
     static MakeSettings forBuild();
     // Every key read as the Make Settings dialog shows them ("long" absent shows "Neither").
     static MakeSettings forDialog();
-    // Writes every key back, the include folder with its trailing separator.
+    // Writes every key back, a non-empty include folder with its trailing separator.
     void write() const;
 };
 

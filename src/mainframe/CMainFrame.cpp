@@ -35,6 +35,7 @@
 #include "mainframe/CommandTable.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/WorkspaceTree.h"
+#include "workspace/WorkspaceCommands.h"
 
 namespace {
 
@@ -439,7 +440,8 @@ void CMainFrame::saveToolbarState() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The layout is saved even when closing is then cancelled.
     saveToolbarState();
-    if (!m_documents.CloseAllDocuments()) {
+    // The workspace is asked about first, so that Cancel there leaves every window open.
+    if (!WorkspaceCommands::SaveModifiedWorkspace(m_state) || !m_documents.CloseAllDocuments()) {
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdint>
 #include <vector>
 
 #include "app/AppState.h"
@@ -12,6 +13,7 @@
 #include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
+#include "editor/TextFile.h"
 #include "workspace/CreateNewDialog.h"
 #include "workspace/NewProjectDialog.h"
 #include "workspace/WorkspaceCommands.h"
@@ -31,9 +33,11 @@ const Template kTemplates[] = {
     {"readme.txt", &ProjectOptions::readme},
 };
 
-// The include folder is used as stored; empty means the current folder.
-QString includeFolder() {
-    return ProfileKeys::incpath.read();
+// The include folder as Make Settings stores it; when none is set the include files and the
+// readme go beside the main source, where its "include" lines find them.
+QString includeFolder(const QString& location) {
+    const QString stored = ProfileKeys::incpath.read();
+    return stored.isEmpty() ? location : stored;
 }
 
 QString templatePath(const char* fileName) {
@@ -50,18 +54,66 @@ QString firstRefusal(const std::vector<QString>& paths) {
     return {};
 }
 
-void copyTemplate(const char* fileName, const QString& destination) {
-    // The copy replaces a file of that name; a failed copy goes unreported. The file in the
-    // way is only removed when there is a template to put there instead, and never when it
-    // is the template itself (an include folder that is the templates' own folder).
-    const QFileInfo source(templatePath(fileName));
-    const QFileInfo target(destination);
-    if (!source.isFile() ||
-        (target.exists() && target.canonicalFilePath() == source.canonicalFilePath()))
-        return;
-    if (target.isFile())
-        QFile::remove(destination);
-    QFile::copy(source.filePath(), destination);
+bool sameFile(const QString& first, const QString& second) {
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    if (a.exists() && b.exists())
+        return a.canonicalFilePath() == b.canonicalFilePath();
+    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+
+// Only a file that already holds a workspace may be taken over: Save Workspace later writes
+// the record over whatever is there.
+bool holdsWorkspace(const QString& path) {
+    QFile file(path);
+    char marker = 0;
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
+           file.read(&marker, 1) == 1 && std::uint8_t(marker) == WorkspaceRecord::kOpenMarker;
+}
+
+QString workspaceFileRefusal(const QString& source, const QString& workspaceFile) {
+    // By name, so that a main source that does not exist yet is caught too, in any case for
+    // the systems that ignore it.
+    if (source.endsWith(".klw", Qt::CaseInsensitive))
+        return QString("The main source \"%1\" would be the workspace file itself. Choose a "
+                       "main source name that does not end in \".klw\".")
+            .arg(source);
+    if (QFileInfo::exists(workspaceFile) && !holdsWorkspace(workspaceFile))
+        return QString("\"%1\" exists and is not a workspace file; the new workspace would "
+                       "replace it. Choose another main source name or location.")
+            .arg(workspaceFile);
+    return {};
+}
+
+// An include file or the readme must not land on the main source (a main source named like
+// a template, with the copies going beside it).
+QString copyRefusal(const QString& source, const std::vector<QString>& copies) {
+    for (const QString& copy : copies)
+        if (sameFile(copy, source))
+            return QString("The main source \"%1\" has the name of a file the wizard copies "
+                           "beside it. Choose another main source name.")
+                .arg(source);
+    return {};
+}
+
+// The copy replaces a file of that name. It is written whole before it takes the old file's
+// place, so a template that cannot be read or a copy that fails leaves the file in the way
+// as it was; the template itself (an include folder that is the templates' own folder) is
+// left alone. A failure is reported and gives false.
+bool copyTemplate(const char* fileName, const QString& destination) {
+    const QString source = templatePath(fileName);
+    if (QFileInfo::exists(destination) && sameFile(source, destination))
+        return true;
+    const TextFile::ReadResult read = TextFile::read(source);
+    QString error = read.error;
+    if (error.isEmpty())
+        error = TextFile::write(destination, read.bytes);
+    if (error.isEmpty())
+        return true;
+    UserDialogs::message(
+        QString("Cannot copy \"%1\" to \"%2\":\n%3").arg(source, destination, error),
+        UserDialogs::Icon::Warning);
+    return false;
 }
 
 } // namespace
@@ -97,6 +149,10 @@ ProjectWizard::ProjectNames ProjectWizard::completeNames(int kindIndex, const QS
 }
 
 void ProjectWizard::OnNewWorkspace(AppState& state, DocumentManager& documents) {
+    // The menu offers New Workspace only with no workspace open, but the new one would replace
+    // a loaded one whatever started the wizard.
+    if (!WorkspaceCommands::SaveModifiedWorkspace(state))
+        return;
     CreateNewDialog dialog(CreateNewDialog::Mode::NewProject);
     if (UserDialogs::current().run(dialog) != QDialog::Accepted)
         return;
@@ -110,6 +166,8 @@ bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
     const QString source = names.location + names.source;
     const QString workspaceFile = names.location + names.workspaceName();
     QString refusal = firstRefusal({source, names.location + names.target, names.workspaceName()});
+    if (refusal.isEmpty())
+        refusal = workspaceFileRefusal(source, workspaceFile);
     if (!refusal.isEmpty()) {
         UserDialogs::message(refusal, UserDialogs::Icon::Warning);
         return false;
@@ -129,16 +187,22 @@ bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
     optionsDialog.saveSettings();
     const ProjectOptions options = optionsDialog.options({names.kind});
 
-    const QString includes = includeFolder();
+    const QString includes = includeFolder(names.location);
     std::vector<QString> copies;
     for (const Template& entry : kTemplates)
         if (options.*entry.chosen)
             copies.push_back(includes + entry.fileName);
     refusal = firstRefusal(copies);
+    if (refusal.isEmpty())
+        refusal = copyRefusal(source, copies);
     if (!refusal.isEmpty()) {
         UserDialogs::message(refusal, UserDialogs::Icon::Warning);
         return false;
     }
+
+    // Without its main source there is no project: the workspace is not started.
+    if (!WorkspaceCommands::writeNewFile(source, ProjectSource::mainSource(options)))
+        return false;
 
     WorkspaceRecord& record = state.workspace;
     record.marker = WorkspaceRecord::kOpenMarker;
@@ -151,19 +215,28 @@ bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
     record.built = 0;
 
     ProfileKeys::lastws.write(workspaceFile);
-    WorkspaceCommands::writeNewFile(source, ProjectSource::mainSource(options));
 
+    // A file that could not be made is reported and left out of the workspace.
     for (const Template& entry : kTemplates) {
         if (!(options.*entry.chosen))
             continue;
         const QString copy = includes + entry.fileName;
-        copyTemplate(entry.fileName, copy);
+        if (!copyTemplate(entry.fileName, copy))
+            continue;
         documents.OpenDocumentFile(copy);
         WorkspaceCommands::appendEntry(state, copy);
     }
     documents.OpenDocumentFile(source);
 
     WorkspaceRecord::setText(record.name, WorkspaceCommands::recordText(names.workspaceName()));
-    WorkspaceFile::CreateWorkspaceFile(state, workspaceFile);
+    // An existing workspace file is kept as it is, and a file that cannot be written is
+    // reported; either way the new workspace is only in memory, so leaving it asks first.
+    const bool existed = QFileInfo::exists(workspaceFile);
+    const QString error = WorkspaceFile::CreateWorkspaceFile(state, workspaceFile);
+    if (!error.isEmpty())
+        UserDialogs::message(
+            QString("Cannot create the workspace file \"%1\":\n%2").arg(workspaceFile, error),
+            UserDialogs::Icon::Warning);
+    state.workspaceModified = existed || !error.isEmpty();
     return true;
 }

@@ -26,12 +26,22 @@ void requireLoadedWorkspace(const AppState& state) {
 
 } // namespace
 
-void WorkspaceCommands::writeNewFile(const QString& path, const QByteArray& bytes) {
+bool WorkspaceCommands::writeNewFile(const QString& path, const QByteArray& bytes) {
     if (QFileInfo::exists(path))
-        return;
+        return true;
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.write(bytes);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() &&
+        file.flush())
+        return true;
+    const QString reason = file.errorString();
+    // A file left half-written by a failed write would be taken for the user's own next time.
+    if (file.isOpen()) {
+        file.close();
+        file.remove();
+    }
+    UserDialogs::message(QString("Cannot create the file \"%1\":\n%2").arg(path, reason),
+                         UserDialogs::Icon::Warning);
+    return false;
 }
 
 QString WorkspaceCommands::withTrailingSeparator(const QString& folder) {
@@ -52,25 +62,39 @@ bool WorkspaceCommands::appendEntry(AppState& state, const QString& path) {
     return false;
 }
 
-void WorkspaceCommands::OnSaveWorkspace(AppState& state) {
+bool WorkspaceCommands::OnSaveWorkspace(AppState& state) {
     // A failed write is reported and leaves the workspace marked as changed, so that closing
     // it still offers to save rather than dropping the changes without a word.
     const QString error = WorkspaceFile::SaveWorkspaceFile(state);
     if (!error.isEmpty()) {
-        UserDialogs::message(
-            QString("Cannot save the workspace file \"%1\":\n%2")
-                .arg(QString::fromLocal8Bit(WorkspaceRecord::text(state.workspace.name)), error),
-            UserDialogs::Icon::Warning);
-        return;
+        UserDialogs::message(QString("Cannot save the workspace file \"%1\":\n%2")
+                                 .arg(WorkspaceFile::SavePath(state), error),
+                             UserDialogs::Icon::Warning);
+        return false;
     }
     state.workspaceModified = false;
+    return true;
+}
+
+bool WorkspaceCommands::SaveModifiedWorkspace(AppState& state) {
+    if (!state.workspaceModified || !state.workspace.isOpen())
+        return true;
+    switch (UserDialogs::message(kSaveModifiedQuestion, UserDialogs::Icon::Question,
+                                 UserDialogs::Buttons::YesNoCancel)) {
+    case UserDialogs::Answer::Yes:
+        return OnSaveWorkspace(state);
+    case UserDialogs::Answer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void WorkspaceCommands::OnCloseWorkspace(AppState& state, DocumentManager& documents) {
-    if (state.workspaceModified &&
-        UserDialogs::message(kSaveModifiedQuestion, UserDialogs::Icon::Question,
-                             UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes)
-        OnSaveWorkspace(state);
+    if (!SaveModifiedWorkspace(state))
+        return;
+    // Saved or declined: the changes belong to this workspace and end with it.
+    state.workspaceModified = false;
     WorkspaceRecord& record = state.workspace;
     record.marker = 0;
     record.built = 0;
@@ -123,7 +147,8 @@ void WorkspaceCommands::OnAddNewFile(AppState& state, DocumentManager& documents
         return;
     }
     // A new file starts with the header block and one empty line; an existing one is kept.
-    writeNewFile(path, ProjectSource::headerBlock() + "\r\n");
+    if (!writeNewFile(path, ProjectSource::headerBlock() + "\r\n"))
+        return;
     requireLoadedWorkspace(state);
     appendEntry(state, path);
     documents.OpenDocumentFile(path);
@@ -159,4 +184,5 @@ void WorkspaceCommands::OnRemoveFile(AppState& state) {
     if (UserDialogs::current().run(dialog) != QDialog::Accepted)
         return;
     WorkspaceFile::RemoveWorkspaceEntry(state, dialog.choice() + 1);
+    state.workspaceModified = true;
 }

@@ -13,7 +13,13 @@ inline constexpr const char* kInsertFilter =
 inline constexpr const char* kSaveModifiedQuestion = "Save Modified Workspace";
 inline constexpr const char* kCloseWindowsQuestion = "Close all Windows in Workspace?";
 
-void OnSaveWorkspace(AppState& state);
+// Writes the workspace file; a failure is reported and leaves the workspace modified.
+bool OnSaveWorkspace(AppState& state);
+// The one question before unsaved workspace changes would be dropped (Close Workspace, Exit,
+// Open Workspace, New Workspace): "Save Modified Workspace" with Yes, No and Cancel. True
+// when the caller may go on: nothing was unsaved, Yes saved, or No. Cancel or a failed save
+// gives false, and the workspace stays as it was.
+bool SaveModifiedWorkspace(AppState& state);
 void OnCloseWorkspace(AppState& state, DocumentManager& documents);
 void OnAddNewFile(AppState& state, DocumentManager& documents);
 void OnInsertFiles(AppState& state, DocumentManager& documents);
@@ -23,8 +29,9 @@ void OnRemoveFile(AppState& state);
 QString withTrailingSeparator(const QString& folder);
 // Paths are kept in the record as 8-bit text in the local code page.
 QByteArray recordText(const QString& path);
-// Creates path with bytes only when no file of that name exists; failures go unreported.
-void writeNewFile(const QString& path, const QByteArray& bytes);
+// Creates path with bytes only when no file of that name exists (an existing one is kept).
+// A file that cannot be made is reported with its reason and gives false.
+bool writeNewFile(const QString& path, const QByteArray& bytes);
 // Adds path as the next entry; a refusal is shown to the user and returns false.
 bool appendEntry(AppState& state, const QString& path);
 } // namespace WorkspaceCommands

@@ -10,6 +10,7 @@
 #include "app/UserDialogs.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
+#include "workspace/WorkspaceCommands.h"
 
 namespace {
 
@@ -43,14 +44,17 @@ void WorkspaceFile::OpenWorkspaceFiles(const AppState& state, DocumentManager& d
         documents.OpenDocumentFile(pathFromRecord(WorkspaceRecord::text(record.files[i])));
 }
 
-QString WorkspaceFile::SaveWorkspaceFile(AppState& state) {
+QString WorkspaceFile::SavePath(const AppState& state) {
     // The record keeps only the file's bare name; the file goes back where it was read from
     // or created, not to whatever folder happens to be current.
-    QString path = state.workspacePath;
-    if (path.isEmpty())
-        path = QDir::current().absoluteFilePath(
-            pathFromRecord(WorkspaceRecord::text(state.workspace.name)));
-    return TextFile::write(path, state.workspace.bytes());
+    if (!state.workspacePath.isEmpty())
+        return state.workspacePath;
+    return QDir::current().absoluteFilePath(
+        pathFromRecord(WorkspaceRecord::text(state.workspace.name)));
+}
+
+QString WorkspaceFile::SaveWorkspaceFile(AppState& state) {
+    return TextFile::write(SavePath(state), state.workspace.bytes());
 }
 
 QString WorkspaceFile::CreateWorkspaceFile(AppState& state, const QString& path) {
@@ -110,10 +114,14 @@ void WorkspaceFile::OnOpenWorkspace(AppState& state, DocumentManager& documents)
 
 void WorkspaceFile::OpenWorkspace(AppState& state, DocumentManager& documents,
                                   const QString& path) {
+    if (!WorkspaceCommands::SaveModifiedWorkspace(state))
+        return;
     if (!ReadWorkspaceFile(state, path)) {
         UserDialogs::message(kInvalidMessage);
         return;
     }
+    // Whatever the workspace it replaced had unsaved was saved or declined just now.
+    state.workspaceModified = false;
     OpenWorkspaceFiles(state, documents);
     ProfileKeys::lastws.write(path);
 }

@@ -18,6 +18,8 @@ inline constexpr const char* kInvalidMessage = "Invalid WorkSpace File";
 bool ReadWorkspaceFile(AppState& state, const QString& path);
 // Opens every file entry, from the last to the first, so that the first ends up active.
 void OpenWorkspaceFiles(const AppState& state, DocumentManager& documents);
+// The file Save Workspace writes.
+QString SavePath(const AppState& state);
 // Writes the whole record over the workspace file; returns the reason of a failure or "".
 QString SaveWorkspaceFile(AppState& state);
 // Writes the record to a new file only: an existing file is left untouched (returns "").
@@ -35,7 +37,8 @@ void RemoveWorkspaceEntry(AppState& state, int index);
 
 // Open Workspace: asks for a file, reads it and opens its files.
 void OnOpenWorkspace(AppState& state, DocumentManager& documents);
-// Open Workspace with the file already chosen (the desktop's request names it): reads it,
-// opens its files and remembers it as the last workspace, or shows kInvalidMessage.
+// Open Workspace with the file already chosen (the desktop's request names it): offers to
+// save the loaded workspace's unsaved changes (Cancel stops here), then reads the file, opens
+// its files and remembers it as the last workspace, or shows kInvalidMessage.
 void OpenWorkspace(AppState& state, DocumentManager& documents, const QString& path);
 } // namespace WorkspaceFile

@@ -144,9 +144,10 @@ private slots:
         QCOMPARE(ProfileKeys::longInBuild.read(), 2);
         QCOMPARE(MakeSwitches(false), QString());
         QCOMPARE(MakeSwitches(true), QString("/s"));
-        QCOMPARE(ProfileKeys::incpath.read(), QString("/"));
+        QCOMPARE(ProfileKeys::incpath.read(), QString());
     }
 
+    // An empty folder stays empty rather than becoming the root.
     void theIncludeFolderIsStoredWithOneTrailingSeparator_data() {
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QString>("stored");
@@ -155,7 +156,7 @@ private slots:
         QTest::newRow("with") << "/opt/kelto/inc/"
                               << "/opt/kelto/inc/";
         QTest::newRow("empty") << ""
-                               << "/";
+                               << "";
     }
 
     void theIncludeFolderIsStoredWithOneTrailingSeparator() {

@@ -59,9 +59,9 @@ private slots:
         const auto before = dialogs.messages.size();
         QVERIFY(run(Cmd::SaveWorkspace));
         QCOMPARE(dialogs.messages.size(), before + 1);
-        QVERIFY2(
-            dialogs.lastMessage().text.startsWith("Cannot save the workspace file \"proj.klw\":\n"),
-            qPrintable(dialogs.lastMessage().text));
+        QVERIFY2(dialogs.lastMessage().text.startsWith("Cannot save the workspace file \"" +
+                                                       workspace + "\":\n"),
+                 qPrintable(dialogs.lastMessage().text));
         QCOMPARE(dialogs.lastMessage().icon, UserDialogs::Icon::Warning);
         QVERIFY(state().workspaceModified);
         QCOMPARE(state().workspace.bytes(), changed);

@@ -268,18 +268,105 @@ private slots:
         }
     }
 
-    void missingTemplatesAreStillListed() {
+    // A copy that cannot be made is reported with the file and why, and left out.
+    void aTemplateThatCannotBeCopiedIsReportedAndLeftOut_data() {
+        QTest::addColumn<bool>("templatesMissing");
+        QTest::addColumn<QString>("includeFolder"); // under the project folder
+        QTest::newRow("missing template") << true << "";
+        QTest::newRow("include folder missing") << false << "absent/";
+    }
+
+    void aTemplateThatCannotBeCopiedIsReportedAndLeftOut() {
+        QFETCH(bool, templatesMissing);
+        QFETCH(QString, includeFolder);
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
-        m_installFolder = m_elsewhere->path();
-        ProfileKeys::incpath.write(location());
+        if (templatesMissing)
+            m_installFolder = m_elsewhere->path();
+        ProfileKeys::incpath.write(location() + includeFolder);
         QVERIFY(run(Cmd::FileNew));
         ProjectOptions options;
         options.readme = true;
         newProject(dialogs, 0, "hello", options);
-        QCOMPARE(entries(), QStringList({path("hello.asm"), path("readme.txt")}));
-        QVERIFY(dialogs.messageTexts().join("\n").contains("readme.txt"));
+        QCOMPARE(entries(), QStringList{path("hello.asm")});
+        QCOMPARE(openPaths(), QStringList{path("hello.asm")});
+        QCOMPARE(dialogs.messages.size(), 1);
+        const QString report = dialogs.lastMessage().text;
+        QVERIFY2(report.contains(location() + includeFolder + "readme.txt"), qPrintable(report));
+        // The reason follows the names on a line of its own.
+        QVERIFY2(!report.section('\n', 1).trimmed().isEmpty(), qPrintable(report));
         QCOMPARE(activePath(), path("hello.asm"));
+        QVERIFY(!state().workspaceModified);
+    }
+
+    void aMainSourceThatCannotBeMadeStartsNoWorkspace() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        ProfileKeys::fullpath.write(QDir::toNativeSeparators(m_installFolder));
+        fillCreateNew(dialogs, 0, "hello", location() + "absent/");
+        fillOptions(dialogs, {});
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.lastMessage().text.contains(location() + "absent/hello.asm"));
+        QVERIFY(!state().workspace.isOpen());
+        QCOMPARE(ProfileKeys::lastws.read(), QString());
+    }
+
+    // With no include folder set, the copies go beside the main source, where its include
+    // lines find them, and nowhere else.
+    void noIncludeFolderPutsTheCopiesBesideTheMainSource() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(ProfileKeys::incpath.read().isEmpty());
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, 0, "hello", allIncludes());
+        QCOMPARE(entries(), QStringList({path("hello.asm"), path("keltoe.inc"), path("keltoc.inc"),
+                                         path("readme.txt")}));
+        for (const char* name : {"keltoc.inc", "keltoe.inc", "readme.txt"})
+            QCOMPARE(readAll(path(name)), readAll(QDir(templates()).filePath(name)));
+        QVERIFY(QDir(m_elsewhere->path()).isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // The workspace file and the copies never take the place of the main source or of a file
+    // that is not a workspace: refused before any file is written.
+    void namesThatWouldOverwriteAFileAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<bool>("readme");
+        QTest::newRow("main source ending in .klw") << "x.klw" << QString() << false;
+        QTest::newRow("upper-case .KLW") << "X.KLW" << QString() << false;
+        QTest::newRow("existing main source ending in .klw") << "x.klw"
+                                                             << "x.klw" << false;
+        QTest::newRow("workspace name taken by another file") << "notes.asm"
+                                                              << "notes.klw" << false;
+        QTest::newRow("main source named like the readme") << "readme.txt"
+                                                           << "readme.txt" << true;
+    }
+
+    void namesThatWouldOverwriteAFileAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, existing);
+        QFETCH(bool, readme);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QByteArray mine = "my own text\r\n";
+        if (!existing.isEmpty())
+            QVERIFY(writeAll(path(existing), mine));
+        QVERIFY(run(Cmd::FileNew));
+        ProjectOptions options;
+        options.readme = readme;
+        newProject(dialogs, 0, name, options);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.lastMessage().icon, UserDialogs::Icon::Warning);
+        QVERIFY(!state().workspace.isOpen());
+        QCOMPARE(ProfileKeys::lastws.read(), QString());
+        const QStringList left = QDir(m_dir->path()).entryList(QDir::Files);
+        QCOMPARE(left, existing.isEmpty() ? QStringList() : QStringList{existing});
+        if (!existing.isEmpty())
+            QCOMPARE(readAll(path(existing)), mine);
+        QVERIFY(QDir(m_elsewhere->path()).isEmpty());
     }
 
     void aMissingTemplateLeavesTheFileInTheWayAlone() {
@@ -398,13 +485,18 @@ private slots:
     void existingFilesAreNotOverwritten() {
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
+        WorkspaceRecord old;
+        old.marker = WorkspaceRecord::kOpenMarker;
+        WorkspaceRecord::setText(old.name, "hello.klw");
         writeAll(path("hello.asm"), "mine\r\n");
-        writeAll(path("hello.klw"), "old workspace");
+        writeAll(path("hello.klw"), old.bytes());
         QVERIFY(run(Cmd::FileNew));
         newProject(dialogs, 0, "hello", {});
         QCOMPARE(readAll(path("hello.asm")), QByteArray("mine\r\n"));
-        QCOMPARE(readAll(path("hello.klw")), QByteArray("old workspace"));
-        // The workspace still belongs there: saving writes it to that file.
+        QCOMPARE(readAll(path("hello.klw")), old.bytes());
+        // The new workspace is only in memory, so leaving it asks first; saving writes it to
+        // that file.
+        QVERIFY(state().workspaceModified);
         QVERIFY(run(Cmd::SaveWorkspace));
         QCOMPARE(readAll(path("hello.klw")), state().workspace.bytes());
         QVERIFY(!QFileInfo::exists(QDir(m_elsewhere->path()).filePath("hello.klw")));

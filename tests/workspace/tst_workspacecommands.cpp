@@ -7,8 +7,10 @@
 #include "app/AppState.h"
 #include "app/ProfileKeys.h"
 #include "editor/CKeltoView.h"
+#include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
 #include "workspace/ProjectSource.h"
+#include "workspace/ProjectWizard.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
 
@@ -50,6 +52,14 @@ class TestWorkspaceCommands : public QObject {
     static void openWorkspace(ScriptedDialogs& dialogs, const QString& file) {
         dialogs.choosePaths({file});
         QVERIFY(run(Cmd::OpenWorkspace));
+    }
+
+    // Inserts a new file into the open workspace, which makes it modified.
+    QString insertFile(ScriptedDialogs& dialogs, const QString& name) {
+        const QString file = source(name);
+        dialogs.choosePaths({file});
+        run(Cmd::InsertFiles);
+        return file;
     }
 
     // A workspace of three files, open with a source window active.
@@ -192,9 +202,7 @@ private slots:
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         const QStringList files = openThreeFileWorkspace(dialogs);
-        const QString added = source("added.asm");
-        dialogs.choosePaths({added});
-        QVERIFY(run(Cmd::InsertFiles));
+        const QString added = insertFile(dialogs, "added.asm");
         QVERIFY(state().workspaceModified);
         QVERIFY(run(Cmd::SaveWorkspace));
         QVERIFY(!state().workspaceModified);
@@ -408,7 +416,7 @@ private slots:
         QVERIFY(!openPaths().contains(chosen[1]));
     }
 
-    void removeFileLeavesTheWorkspaceUnmodified() {
+    void removeFileIsAChangeToSave() {
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         const QStringList files = openThreeFileWorkspace(dialogs);
@@ -427,14 +435,127 @@ private slots:
         QVERIFY(run(Cmd::RemoveFile));
         QCOMPARE(entries(), QStringList({files[0], files[2]}));
         QVERIFY(openPaths().contains(files[1]));
-        QVERIFY(!state().workspaceModified);
-        // Closing asks nothing about saving: the removal is lost unless saved.
+        QVERIFY(state().workspaceModified);
+        dialogs.answer(UserDialogs::Answer::Yes);
         dialogs.answer(UserDialogs::Answer::No);
         QVERIFY(run(Cmd::CloseWorkspace));
-        QCOMPARE(dialogs.messageTexts(), QStringList{"Close all Windows in Workspace?"});
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList({"Save Modified Workspace", "Close all Windows in Workspace?"}));
         AppState reread;
         QVERIFY(WorkspaceFile::ReadWorkspaceFile(reread, path("proj.klw")));
-        QCOMPARE(reread.workspace.count(), 3);
+        QCOMPARE(reread.workspace.count(), 2);
+    }
+
+    // Every way of leaving a workspace with unsaved changes asks the same question first.
+    void unsavedChangesAreOfferedBeforeTheyAreLeft_data() {
+        QTest::addColumn<int>("leaving");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<bool>("goesOn");
+        const char* ways[] = {"Exit", "closing the main window", "Open Workspace", "New Workspace",
+                              "Close Workspace"};
+        const struct {
+            const char* name;
+            UserDialogs::Answer answer;
+            bool saveFails;
+            bool goesOn;
+        } answers[] = {{"yes saves", UserDialogs::Answer::Yes, false, true},
+                       {"no drops", UserDialogs::Answer::No, false, true},
+                       {"cancel stays", UserDialogs::Answer::Cancel, false, false},
+                       {"failed save stays", UserDialogs::Answer::Yes, true, false}};
+        for (int way = 0; way < int(std::size(ways)); ++way)
+            for (const auto& answer : answers)
+                QTest::addRow("%s, %s", ways[way], answer.name)
+                    << way << int(answer.answer) << answer.saveFails << answer.goesOn;
+    }
+
+    void unsavedChangesAreOfferedBeforeTheyAreLeft() {
+        QFETCH(int, leaving);
+        QFETCH(int, answer);
+        QFETCH(bool, saveFails);
+        QFETCH(bool, goesOn);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QStringList files = openThreeFileWorkspace(dialogs);
+        const QString added = insertFile(dialogs, "added.asm");
+        QVERIFY(state().workspaceModified);
+        if (saveFails) {
+            QVERIFY(QFile::remove(path("proj.klw")));
+            QVERIFY(QDir(m_dir->path()).mkdir("proj.klw"));
+        }
+        const QString other = source("other.asm");
+        const QString otherWorkspace = workspaceFile("other.klw", {other});
+
+        dialogs.answer(UserDialogs::Answer(answer));
+        enum { Exit, CloseMainWindow, Open, New, Close };
+        switch (leaving) {
+        case Exit:
+            QVERIFY(run(Cmd::Exit));
+            QCOMPARE(!app().mainFrame()->isVisible(), goesOn);
+            break;
+        case CloseMainWindow:
+            QCOMPARE(app().mainFrame()->close(), goesOn);
+            break;
+        case Open:
+            // With no source window, Open Workspace is offered while a workspace is open.
+            for (CKeltoDoc* document : documents().documents())
+                documents().CloseDocument(*document, false);
+            dialogs.choosePaths({otherWorkspace});
+            QVERIFY(run(Cmd::OpenWorkspace));
+            QCOMPARE(entries() == QStringList{other}, goesOn);
+            break;
+        case New:
+            // The menu offers it only with no workspace open; the wizard still guards itself.
+            cancelDialog(dialogs);
+            ProjectWizard::OnNewWorkspace(state(), documents());
+            QCOMPARE(dialogs.dialogsShown.contains("136"), goesOn);
+            break;
+        case Close:
+            dialogs.answer(UserDialogs::Answer::No);
+            QVERIFY(run(Cmd::CloseWorkspace));
+            QCOMPARE(!state().workspace.isOpen(), goesOn);
+            break;
+        }
+
+        QVERIFY(!dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.messages.first().text, QString("Save Modified Workspace"));
+        QCOMPARE(dialogs.messages.first().buttons, UserDialogs::Buttons::YesNoCancel);
+        QCOMPARE(dialogs.messages.first().icon, UserDialogs::Icon::Question);
+        const bool saved = answer == int(UserDialogs::Answer::Yes) && !saveFails;
+        AppState reread;
+        QCOMPARE(WorkspaceFile::ReadWorkspaceFile(reread, path("proj.klw")), !saveFails);
+        if (!saveFails)
+            QCOMPARE(reread.workspace.count(), saved ? 4 : 3);
+        if (saveFails)
+            QVERIFY(dialogs.messages[1].text.contains(path("proj.klw")));
+        if (!goesOn) {
+            QCOMPARE(entries(), files + QStringList{added});
+            QVERIFY(state().workspace.isLoaded());
+            QVERIFY(state().workspaceModified);
+            QVERIFY(app().mainFrame()->isVisible());
+        } else if (leaving == Open || leaving == Close) {
+            // The changes end with the workspace they belong to.
+            QVERIFY(!state().workspaceModified);
+        }
+    }
+
+    // Declined at closing, the changes do not follow into the next workspace.
+    void theNextWorkspaceStartsUnmodified() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        openThreeFileWorkspace(dialogs);
+        insertFile(dialogs, "added.asm");
+        dialogs.answer(UserDialogs::Answer::No);
+        dialogs.answer(UserDialogs::Answer::No);
+        QVERIFY(run(Cmd::CloseWorkspace));
+        dialogs.choosePaths({workspaceFile("other.klw", {source("other.asm")})});
+        QVERIFY(run(Cmd::OpenWorkspace));
+        dialogs.answer(UserDialogs::Answer::No);
+        QVERIFY(run(Cmd::CloseWorkspace));
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList({"Save Modified Workspace", "Close all Windows in Workspace?",
+                              "Close all Windows in Workspace?"}));
+        QVERIFY(dialogs.unexpected.isEmpty());
     }
 };
 
