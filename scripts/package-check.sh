@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built VKELTO into a temporary prefix and checks what an installed copy gives the
 # desktop: the program answers --version from there, the desktop entries, MIME package and
-# AppStream data pass their validators, the icons are in place, the .deb holds the program,
-# and under a virtual X server the desktop entry's Exec line starts the program with a file
-# and shows it.
+# AppStream data pass their validators, the icons are in place, the .deb holds the program
+# and passes lintian without an error, and under a virtual X server the desktop entry's Exec
+# line starts the program with a file and shows it.
 #
 #   scripts/package-check.sh [BUILD_FOLDER]    (default: build)
 set -euo pipefail
@@ -26,7 +26,10 @@ expected=(
   share/vkelto/includes/readme.txt
   share/applications/vkelto.desktop share/applications/vkelto-workspace.desktop
   share/mime/packages/vkelto-mime.xml share/metainfo/org.vkelto.vkelto.metainfo.xml
-  share/icons/hicolor/scalable/apps/vkelto.svg share/doc/vkelto/README.md
+  share/icons/hicolor/scalable/apps/vkelto.svg
+  share/icons/hicolor/scalable/mimetypes/application-x-vkelto-workspace.svg
+  share/doc/vkelto/README.md share/doc/vkelto/copyright share/doc/vkelto/changelog.gz
+  share/man/man1/vkelto.1.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/vkelto.png")
@@ -45,6 +48,11 @@ XDG_DATA_DIRS=$prefix/share update-mime-database "$prefix/share/mime"
 grep -qx "50:text/x-asm:\*.asm" "$prefix/share/mime/globs2" || fail ".asm is not text/x-asm"
 grep -qx "50:application/x-vkelto-workspace:\*.klw" "$prefix/share/mime/globs2" ||
   fail ".klw is not a VKELTO workspace"
+# Other programs' .inc files (PHP, Pascal, BitBake) keep their own types.
+grep -qx "10:text/x-asm:\*.inc" "$prefix/share/mime/globs2" || fail ".inc does not have a low weight"
+grep -qx "application/x-vkelto-workspace:application-x-vkelto-workspace" \
+  "$prefix/share/mime/icons" || fail "the workspace type has no icon of its own"
+man -l "$prefix/share/man/man1/vkelto.1.gz" 2>&1 > /dev/null | grep . && fail "the manual page has faults"
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack could not make the .deb"; }
@@ -53,6 +61,11 @@ dpkg-deb --contents "$deb" > "$work/contents.txt"
 grep -q "\./usr/bin/vkelto$" "$work/contents.txt" || fail "the .deb holds no program"
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ "$depends" == *libqt6widgets6* ]] || fail "the .deb does not depend on Qt: $depends"
+# lintian's errors fail the check; its warnings are shown.
+lintian_status=0
+lintian --fail-on error "$deb" > "$work/lintian.txt" 2>&1 || lintian_status=$?
+grep -v "running with root privileges" "$work/lintian.txt" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors in the .deb"
 echo "package: ${deb##*/}"
 
 # The desktop's start: the Exec line with a file for %F, the installed program first on PATH,
