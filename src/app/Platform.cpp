@@ -1,9 +1,13 @@
 #include "app/Platform.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -31,5 +35,34 @@ QString Platform::programFilter() {
     return "EXE files (.exe)|*.exe|COM files (.com)|*.com||";
 #else
     return "EXE files (.exe)|*.exe|COM files (.com)|*.com|All files (*)|*||";
+#endif
+}
+
+bool Platform::openRegularFile(QFile& file, const QString& path) {
+#ifdef Q_OS_UNIX
+    // Opening a pipe for reading waits for a writer unless the open itself may not wait; the
+    // file's kind is then read from the open descriptor, so it cannot change in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    if (!QFileInfo(path).isFile())
+        return false;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+
+QStringList Platform::driveEntries() {
+#ifdef Q_OS_WIN
+    return {"A:", "B:", "C:", "D:"};
+#else
+    return {};
 #endif
 }

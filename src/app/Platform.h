@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+class QFile;
 class QProcess;
 
 // What differs between the systems the program runs on, in one place.
@@ -14,4 +16,10 @@ QString programFileName(const QString& base);
 // The file-dialog filter for choosing a program: on systems whose programs need not carry an
 // extension, every file is offered as well.
 QString programFilter();
+// Opens path for reading only when it is a regular file, without ever waiting on it: a named
+// pipe or a device is refused rather than opened. True when file is open.
+bool openRegularFile(QFile& file, const QString& path);
+// The drives a folder list offers after "All": "A:" to "D:" where drives have letters, each
+// standing for its root folder; none elsewhere.
+QStringList driveEntries();
 } // namespace Platform

@@ -402,6 +402,7 @@ void CMainFrame::registerCommands() {
         .on(Cmd::PreviousPane, [] {});
     FrameCommands::registerEditorFrameCommands(*this, m_commands);
     FrameCommands::registerWorkspaceFrameCommands(*this, m_commands);
+    FrameCommands::registerFindFrameCommands(*this, m_commands);
 }
 
 void CMainFrame::updateActions(const QList<QAction*>& actions) {

@@ -2,17 +2,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
+#include "app/AppState.h"
 #include "app/CKeltoApp.h"
+#include "app/Platform.h"
 #include "app/UserDialogs.h"
+#include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
 #include "editor/FindReplace.h"
 #include "internet/DialogUnits.h"
 #include "mainframe/CMainFrame.h"
+#include "mainframe/FindResultsPane.h"
 
 void FindBar::PushFindHistory(QStringList& history, const QString& text) {
     if (history.size() > kHistorySize - 1)
@@ -58,8 +66,20 @@ void FindBar::detailedFind() {
     CFindInFilesDlg dialog;
     dialog.m_findText = text;
     dialog.m_fileFindText = text;
+    CKeltoApp* app = CKeltoApp::instance();
+    if (app && app->state().workspace.isLoaded() && !app->state().workspacePath.isEmpty())
+        dialog.m_workspaceFolder = QFileInfo(app->state().workspacePath).absolutePath();
+    if (CKeltoDoc* document = app ? app->documents().activeDocument() : nullptr)
+        if (!document->GetPathName().isEmpty())
+            dialog.m_documentFolder = QFileInfo(document->GetPathName()).absolutePath();
     dialog.OnInitDialog();
-    UserDialogs::current().run(dialog);
+    if (UserDialogs::current().run(dialog) != QDialog::Accepted || !app)
+        return;
+    // The text went into the history when the dialog opened; a changed one goes in as well.
+    if (box && dialog.m_findText != text)
+        PushFindHistory(*box, dialog.m_findText.left(kMaxFindText));
+    if (FindResultsPane* pane = FindResultsPane::of(app->mainFrame()))
+        pane->search(dialog.folder(), dialog.query());
 }
 
 namespace {
@@ -93,7 +113,7 @@ QPushButton* button(const char* id, const QString& text) {
 
 CFindInFilesDlg::CFindInFilesDlg(QWidget* parent)
     : QDialog(parent), m_findEdit(scrollingEdit("1047")), m_fileFindEdit(scrollingEdit("1054")),
-      m_foundEdit(scrollingEdit("1056")), m_matchCaseBox(checkBox("1048", " Match Case")),
+      m_foundList(new QListWidget), m_matchCaseBox(checkBox("1048", " Match Case")),
       m_wholeWordBox(checkBox("1049", " Match Whole Word")), m_allBox(checkBox("1053", " all")),
       m_asmBox(checkBox("1050", " .asm")), m_incBox(checkBox("1051", " .inc")),
       m_txtBox(checkBox("1052", " .txt")), m_driveList(new QComboBox),
@@ -103,9 +123,9 @@ CFindInFilesDlg::CFindInFilesDlg(QWidget* parent)
     setWindowTitle("Find in File(s)");
     DialogUnits::setUp(*this, "Courier New", 9, 247, 158);
 
-    m_foundEdit->setReadOnly(true);
+    m_foundList->setObjectName("1056");
+    m_foundList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_driveList->setObjectName("1055");
-    m_driveList->addItems({"All", "A:", "B:", "C:", "D:"});
     m_findButton->setDefault(true);
     QPushButton* closeButton = button("2", "Close");
 
@@ -133,31 +153,149 @@ CFindInFilesDlg::CFindInFilesDlg(QWidget* parent)
     grid->addWidget(rightAligned("Drive:"), 6, 0);
     grid->addWidget(m_driveList, 6, 1);
     grid->addWidget(rightAligned("Found:"), 7, 0);
-    grid->addWidget(m_foundEdit, 7, 1, 1, 2);
+    grid->addWidget(m_foundList, 7, 1, 1, 2);
     grid->addWidget(m_openButton, 7, 3);
 
-    for (QLineEdit* edit : {m_findEdit, m_fileFindEdit, m_foundEdit})
+    for (QLineEdit* edit : {m_findEdit, m_fileFindEdit})
         connect(edit, &QLineEdit::textChanged, this, &CFindInFilesDlg::applyEnableRules);
+    connect(m_foundList, &QListWidget::itemSelectionChanged, this,
+            &CFindInFilesDlg::applyEnableRules);
+    connect(m_foundList, &QListWidget::itemActivated, this, &CFindInFilesDlg::openFound);
     connect(m_findButton, &QPushButton::clicked, this, [this] {
         readControls();
         accept();
     });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_findFileButton, &QPushButton::clicked, this,
-            [this] { m_foundEdit->setText("Found it"); });
+    connect(m_findFileButton, &QPushButton::clicked, this, &CFindInFilesDlg::findFile);
+    connect(m_openButton, &QPushButton::clicked, this, &CFindInFilesDlg::openFound);
+    connect(m_driveList, &QComboBox::activated, this, &CFindInFilesDlg::onDriveChosen);
+    connect(&m_fileSearch, &FolderSearch::found, this,
+            [this](const QList<FileSearch::Match>& files) {
+                for (const FileSearch::Match& file : files) {
+                    auto* item = new QListWidgetItem(QDir::toNativeSeparators(file.path));
+                    item->setData(Qt::UserRole, file.path);
+                    m_foundList->addItem(item);
+                }
+                if (!m_foundList->currentItem() && m_foundList->count() > 0)
+                    m_foundList->setCurrentRow(0);
+            });
+    connect(&m_fileSearch, &FolderSearch::finished, this, [this] {
+        m_findFileButton->setText("Find File");
+        if (m_foundList->count() == 0) {
+            auto* none = new QListWidgetItem(kNoFileFound);
+            none->setFlags(Qt::NoItemFlags);
+            m_foundList->addItem(none);
+        }
+        applyEnableRules();
+    });
 }
 
 void CFindInFilesDlg::OnInitDialog() {
+    fillFolders();
     putMembers();
     applyEnableRules();
     m_driveList->setCurrentIndex(0);
+    m_lastDrive = 0;
 }
 
+void CFindInFilesDlg::fillFolders() {
+    m_driveList->clear();
+    const QString home = QDir::homePath();
+    // "All" is the workspace's folder; without a workspace the document's, else the home folder.
+    QString all = m_workspaceFolder;
+    if (all.isEmpty())
+        all = m_documentFolder.isEmpty() ? home : m_documentFolder;
+    m_driveList->addItem("All", all);
+    for (const QString& drive : Platform::driveEntries())
+        m_driveList->addItem(drive, drive + "/");
+    for (const QString& folder : {m_documentFolder, home})
+        if (!folder.isEmpty() && m_driveList->findData(folder) < 1)
+            m_driveList->addItem(QDir::toNativeSeparators(folder), folder);
+    m_driveList->addItem(QString::fromUtf8(kOtherFolder));
+}
+
+void CFindInFilesDlg::onDriveChosen(int index) {
+    if (index != m_driveList->count() - 1) {
+        m_lastDrive = index;
+        return;
+    }
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::Folder;
+    choice.directory = m_driveList->itemData(m_lastDrive).toString();
+    const QStringList chosen = UserDialogs::current().choose(choice);
+    if (chosen.isEmpty()) {
+        m_driveList->setCurrentIndex(m_lastDrive);
+        return;
+    }
+    const QString folder = QFileInfo(chosen.first()).absoluteFilePath();
+    int at = m_driveList->findData(folder);
+    if (at < 1) {
+        at = m_driveList->count() - 1;
+        m_driveList->insertItem(at, QDir::toNativeSeparators(folder), folder);
+    }
+    m_driveList->setCurrentIndex(at);
+    m_lastDrive = at;
+}
+
+QString CFindInFilesDlg::folder() const {
+    return m_driveList->itemData(m_driveIndex >= 0 ? m_driveIndex : m_driveList->currentIndex())
+        .toString();
+}
+
+FileSearch::Query CFindInFilesDlg::query() const {
+    FileSearch::Query query;
+    query.text = m_findText;
+    query.matchCase = m_matchCase;
+    query.wholeWord = m_matchWholeWord;
+    // With no type ticked every file is searched, as with " all".
+    if (!m_allTypes) {
+        if (m_asmFiles)
+            query.suffixes << ".asm";
+        if (m_incFiles)
+            query.suffixes << ".inc";
+        if (m_txtFiles)
+            query.suffixes << ".txt";
+    }
+    return query;
+}
+
+void CFindInFilesDlg::findFile() {
+    if (m_fileSearch.isRunning()) {
+        m_fileSearch.stop();
+        return;
+    }
+    m_foundList->clear();
+    const QString pattern = m_fileFindEdit->text();
+    m_findFileButton->setText("Stop");
+    m_fileSearch.start(m_driveList->currentData().toString(),
+                       [pattern](const QString& path) -> QList<FileSearch::Match> {
+                           if (!FileSearch::nameMatches(QFileInfo(path).fileName(), pattern))
+                               return {};
+                           FileSearch::Match file;
+                           file.path = path;
+                           return {file};
+                       });
+    applyEnableRules();
+}
+
+QString CFindInFilesDlg::chosenFile() const {
+    const QListWidgetItem* item = m_foundList->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void CFindInFilesDlg::openFound() {
+    const QString path = chosenFile();
+    if (path.isEmpty())
+        return;
+    m_foundText = path;
+    if (CKeltoApp* app = CKeltoApp::instance())
+        app->documents().OpenDocumentFile(path);
+    reject();
+}
 void CFindInFilesDlg::putMembers() {
     m_driveList->setCurrentIndex(m_driveIndex);
     m_findEdit->setText(m_findText);
     m_fileFindEdit->setText(m_fileFindText);
-    m_foundEdit->setText(m_foundText);
     m_matchCaseBox->setChecked(m_matchCase);
     m_wholeWordBox->setChecked(m_matchWholeWord);
     m_allBox->setChecked(m_allTypes);
@@ -170,7 +308,7 @@ void CFindInFilesDlg::readControls() {
     m_driveIndex = m_driveList->currentIndex();
     m_findText = m_findEdit->text();
     m_fileFindText = m_fileFindEdit->text();
-    m_foundText = m_foundEdit->text();
+    m_foundText = chosenFile();
     m_matchCase = m_matchCaseBox->isChecked();
     m_matchWholeWord = m_wholeWordBox->isChecked();
     m_allTypes = m_allBox->isChecked();
@@ -182,5 +320,5 @@ void CFindInFilesDlg::readControls() {
 void CFindInFilesDlg::applyEnableRules() {
     m_findButton->setEnabled(!m_findEdit->text().isEmpty());
     m_findFileButton->setEnabled(!m_fileFindEdit->text().isEmpty());
-    m_openButton->setEnabled(!m_foundEdit->text().isEmpty());
+    m_openButton->setEnabled(!chosenFile().isEmpty());
 }

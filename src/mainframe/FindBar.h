@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "mainframe/FileSearch.h"
+
 class CKeltoView;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 // The find box of the Find toolbar and the commands that read it.
@@ -33,24 +36,40 @@ QComboBox* frameFindBox();
 // without wrapping past the end of the text.
 void findNow(CKeltoView& view);
 // Detailed Find: records the find box's text and shows "Find in File(s)" preset with it.
+// "Find" then searches the files in the "Find Results" pane.
 void detailedFind();
 
 } // namespace FindBar
 
-// The "Find in File(s)" dialog. It collects a search and a drive but searches nothing: "Find"
-// only accepts, "Find File" only writes "Found it" and "Open" does nothing.
+// The "Find in File(s)" dialog. "Find" accepts with the search the controls describe; "Find
+// File" lists the files below the chosen folder whose names match, and "Open" opens the
+// chosen one.
 class CFindInFilesDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CFindInFilesDlg(QWidget* parent = nullptr);
 
-    // Puts the members into the controls and applies the enable rules; run before showing.
+    // Puts the members into the controls, fills the folder list and applies the enable rules;
+    // run before showing.
     void OnInitDialog();
+
+    // The folder the chosen "Drive:" entry stands for; empty when there is none.
+    QString folder() const;
+    // The search "Find" asked for.
+    FileSearch::Query query() const;
+
+    static constexpr const char* kOtherFolder = "Other folder\u2026";
+    static constexpr const char* kNoFileFound = "No file found";
+
+    // What "All" and the document's entry stand for, set by the caller before opening.
+    QString m_workspaceFolder;
+    QString m_documentFolder;
 
     // Exchanged with the controls when the dialog opens and when "Find" is pressed.
     int m_driveIndex = -1;
     QString m_findText;
     QString m_fileFindText;
+    // The file chosen in "Found:".
     QString m_foundText;
     bool m_matchCase = false;
     bool m_matchWholeWord = false;
@@ -60,13 +79,18 @@ public:
     bool m_txtFiles = false;
 
 private:
+    void fillFolders();
     void putMembers();
     void readControls();
     void applyEnableRules();
+    void onDriveChosen(int index);
+    void findFile();
+    void openFound();
+    QString chosenFile() const;
 
     QLineEdit* m_findEdit;
     QLineEdit* m_fileFindEdit;
-    QLineEdit* m_foundEdit;
+    QListWidget* m_foundList;
     QCheckBox* m_matchCaseBox;
     QCheckBox* m_wholeWordBox;
     QCheckBox* m_allBox;
@@ -77,4 +101,6 @@ private:
     QPushButton* m_findButton;
     QPushButton* m_findFileButton;
     QPushButton* m_openButton;
+    FolderSearch m_fileSearch;
+    int m_lastDrive = 0;
 };

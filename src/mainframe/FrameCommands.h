@@ -10,4 +10,6 @@ namespace FrameCommands {
 void registerEditorFrameCommands(CMainFrame& frame, CommandMap& map);    // editor/
 void registerWorkspaceFrameCommands(CMainFrame& frame, CommandMap& map); // workspace/
 void registerInternetAppCommands(CKeltoApp& app, CommandMap& map);       // internet/
+// The "Find Results" pane and the commands that reach it.
+void registerFindFrameCommands(CMainFrame& frame, CommandMap& map); // mainframe/
 } // namespace FrameCommands

@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
@@ -62,7 +64,6 @@ private slots:
     void detailedFindWithAnEmptyBox();
     void detailedFindPresetsBothTexts();
     void dialogEnableRulesFollowTheEdits();
-    void findFileWritesFoundItAndEnablesOpen();
 
 private:
     CKeltoView* newView(const QByteArray& text);
@@ -228,7 +229,10 @@ void TestFindBar::detailedFindWithAnEmptyBox() {
 }
 
 void TestFindBar::detailedFindPresetsBothTexts() {
-    newView("mov ax,1");
+    QTemporaryDir folder;
+    const QString source = QDir(folder.path()).filePath("a.asm");
+    QVERIFY(TestSupport::writeFile(source, "mov ax,1\r\n"));
+    QVERIFY(m_app->app().documents().OpenDocumentFile(source));
     box().setEditText(QString(130, 'z'));
     QStringList seen;
     bool anyChecked = true;
@@ -238,7 +242,6 @@ void TestFindBar::detailedFindPresetsBothTexts() {
     m_dialogs->handleDialog([&](QDialog& dialog) {
         seen << control<QLineEdit>(dialog, "1047")->text()
              << control<QLineEdit>(dialog, "1054")->text()
-             << control<QLineEdit>(dialog, "1056")->text()
              << QString("find %1, find file %2, open %3")
                     .arg(enabled(dialog, "1"))
                     .arg(enabled(dialog, "3"))
@@ -247,8 +250,8 @@ void TestFindBar::detailedFindPresetsBothTexts() {
         for (const char* id : {"1048", "1049", "1050", "1051", "1052", "1053"})
             anyChecked = anyChecked || control<QCheckBox>(dialog, id)->isChecked();
         control<QCheckBox>(dialog, "1050")->setChecked(true);
-        control<QComboBox>(dialog, "1055")->setCurrentIndex(3);
-        // "Find" reads the controls back and accepts; nothing is searched.
+        control<QComboBox>(dialog, "1055")->setCurrentIndex(1);
+        // "Find" reads the controls back and accepts.
         control<QPushButton>(dialog, "1")->click();
         auto& find = static_cast<CFindInFilesDlg&>(dialog);
         asmRead = find.m_asmFiles;
@@ -258,11 +261,11 @@ void TestFindBar::detailedFindPresetsBothTexts() {
     });
     QVERIFY(execute(Cmd::DetailedFind));
     QCOMPARE(m_dialogs->dialogsShown, QStringList{"166"});
-    QCOMPARE(seen, (QStringList{QString(127, 'z'), QString(127, 'z'), "",
-                                "find 1, find file 1, open 0"}));
+    QCOMPARE(seen,
+             (QStringList{QString(127, 'z'), QString(127, 'z'), "find 1, find file 1, open 0"}));
     QVERIFY(!anyChecked);
     QVERIFY(asmRead);
-    QCOMPARE(driveRead, 3);
+    QCOMPARE(driveRead, 1);
     QCOMPARE(result, int(QDialog::Accepted));
 }
 
@@ -281,21 +284,6 @@ void TestFindBar::dialogEnableRulesFollowTheEdits() {
     QVERIFY(!enabled(dialog, "1"));
     QTest::keyClick(fileEdit, Qt::Key_Backspace);
     QVERIFY(!enabled(dialog, "3"));
-}
-
-void TestFindBar::findFileWritesFoundItAndEnablesOpen() {
-    CFindInFilesDlg dialog;
-    dialog.m_fileFindText = "hello.asm";
-    dialog.OnInitDialog();
-    QVERIFY(!enabled(dialog, "4"));
-    control<QPushButton>(dialog, "3")->click();
-    QCOMPARE(control<QLineEdit>(dialog, "1056")->text(), "Found it");
-    QVERIFY(enabled(dialog, "4"));
-    // "Open" does nothing, and the dialog stays open.
-    QSignalSpy finished(&dialog, &QDialog::finished);
-    control<QPushButton>(dialog, "4")->click();
-    QVERIFY(finished.isEmpty());
-    QCOMPARE(dialog.m_foundText, "");
 }
 
 VKELTO_TEST_MAIN(TestFindBar)

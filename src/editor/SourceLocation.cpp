@@ -1,0 +1,26 @@
+#include "editor/SourceLocation.h"
+
+#include <algorithm>
+
+#include "app/CKeltoApp.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+
+CKeltoView* SourceLocation::open(const QString& path, int line, int character, int length) {
+    CKeltoApp* app = CKeltoApp::instance();
+    CKeltoDoc* document = app ? app->documents().OpenDocumentFile(path) : nullptr;
+    if (!document || !document->view())
+        return nullptr;
+    CKeltoView& view = *document->view();
+    const int start = line >= 1 ? view.LineIndex(line - 1) : -1;
+    if (start >= 0) {
+        const int from = start + std::clamp(character, 0, view.LineLength(line - 1));
+        const int to = start + std::clamp(character + length, 0, view.LineLength(line - 1));
+        // The caret goes to the start first, so the whole selection scrolls into sight.
+        view.SetSel(from, from);
+        view.SetSel(from, to);
+    }
+    view.setFocus();
+    return &view;
+}

@@ -1,0 +1,238 @@
+#include "mainframe/FileSearch.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
+
+#include "app/Platform.h"
+
+namespace {
+
+// A batch of matches goes to the interface at least this often while a search finds any.
+constexpr qint64 kReportIntervalMs = 50;
+
+bool isInside(const QString& path, const QString& root) {
+    return path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
+}
+
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// The view counts characters as code points; a string counts UTF-16 units.
+int codePoints(QStringView text) {
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text[i].isLowSurrogate())
+            ++count;
+    return count;
+}
+
+QString decoded(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// Reads the whole of a searchable file: regular, not too large and not binary.
+std::optional<QByteArray> searchableBytes(const QString& path) {
+    QFile file;
+    if (!Platform::openRegularFile(file, path) || file.size() > FileSearch::kMaxFileSize)
+        return std::nullopt;
+    // The file may grow between the size check and the read.
+    QByteArray bytes = file.read(FileSearch::kMaxFileSize + 1);
+    if (bytes.size() > FileSearch::kMaxFileSize ||
+        QByteArrayView(bytes)
+            .first(std::min(bytes.size(), FileSearch::kBinaryProbe))
+            .contains('\0'))
+        return std::nullopt;
+    return bytes;
+}
+
+// Lines end with CR LF, LF or a CR alone, as in the view.
+bool isLineBreak(const QString& text, qsizetype i) {
+    return text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'));
+}
+
+qsizetype lineEnd(const QString& text, qsizetype from) {
+    while (from < text.size() && text[from] != u'\n' && text[from] != u'\r')
+        ++from;
+    return from;
+}
+
+} // namespace
+
+bool FileSearch::hasSuffix(const QString& fileName, const QStringList& suffixes) {
+    if (suffixes.isEmpty())
+        return true;
+    return std::any_of(suffixes.begin(), suffixes.end(), [&fileName](const QString& suffix) {
+        return fileName.endsWith(suffix, Qt::CaseInsensitive);
+    });
+}
+
+void FileSearch::forEachFile(const QString& folder,
+                             const std::function<bool(const QString& path)>& visit,
+                             const std::atomic_bool& stop) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return;
+    QStringList pending{root};
+    while (!pending.isEmpty() && !stop) {
+        const QString current = pending.takeFirst();
+        QStringList files;
+        QStringList folders;
+        QDirIterator entries(current,
+                             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        while (entries.hasNext()) {
+            const QFileInfo entry = entries.nextFileInfo();
+            if (entry.isSymLink()) {
+                const QString target = entry.canonicalFilePath();
+                if (!target.isEmpty() && isInside(target, root) && QFileInfo(target).isFile())
+                    files << entry.filePath();
+            } else if (entry.isDir()) {
+                folders << entry.filePath();
+            } else if (entry.isFile()) {
+                files << entry.filePath();
+            }
+        }
+        files.sort(Qt::CaseInsensitive);
+        folders.sort(Qt::CaseInsensitive);
+        for (const QString& file : files)
+            if (stop || !visit(file))
+                return;
+        pending = folders + pending;
+    }
+}
+
+QList<FileSearch::Match> FileSearch::searchFile(const QString& path, const Query& query) {
+    if (query.text.isEmpty())
+        return {};
+    const std::optional<QByteArray> bytes = searchableBytes(path);
+    if (!bytes)
+        return {};
+    const Qt::CaseSensitivity sensitivity =
+        query.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // Most files hold no match: telling that from the bytes is far cheaper than decoding them.
+    if (query.matchCase && !bytes->contains(query.text.toUtf8()) &&
+        !bytes->contains(query.text.toLatin1()))
+        return {};
+    const QString text = decoded(*bytes);
+
+    QList<Match> matches;
+    int line = 1;
+    qsizetype lineStart = 0;
+    qsizetype scanned = 0;
+    const qsizetype length = query.text.size();
+    for (qsizetype at = text.indexOf(query.text, 0, sensitivity); at >= 0;
+         at = text.indexOf(query.text, at + 1, sensitivity)) {
+        if (query.wholeWord && ((at > 0 && isWordCharacter(text[at - 1])) ||
+                                (at + length < text.size() && isWordCharacter(text[at + length]))))
+            continue;
+        for (; scanned < at; ++scanned) {
+            if (isLineBreak(text, scanned)) {
+                ++line;
+                lineStart = scanned + 1;
+            }
+        }
+        const qsizetype end = lineEnd(text, at);
+        Match match;
+        match.path = path;
+        match.line = line;
+        match.character = codePoints(QStringView(text).sliced(lineStart, at - lineStart));
+        match.length = codePoints(QStringView(text).sliced(at, length));
+        qsizetype shownFrom = lineStart;
+        if (end - lineStart > kMaxShownLine)
+            shownFrom = std::max(lineStart, at - kMaxShownLine / 4);
+        match.shownText =
+            text.sliced(shownFrom, std::min<qsizetype>(end - shownFrom, kMaxShownLine));
+        match.shownStart = static_cast<int>(at - shownFrom);
+        match.shownLength = static_cast<int>(
+            std::min<qsizetype>(length, match.shownText.size() - match.shownStart));
+        matches << match;
+        at += length - 1;
+    }
+    return matches;
+}
+
+bool FileSearch::nameMatches(const QString& fileName, const QString& pattern) {
+    if (!pattern.contains(u'*') && !pattern.contains(u'?'))
+        return fileName.compare(pattern, Qt::CaseInsensitive) == 0;
+    const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return expression.match(fileName).hasMatch();
+}
+
+FolderSearch::FolderSearch(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<QList<FileSearch::Match>>();
+}
+
+FolderSearch::~FolderSearch() {
+    join();
+}
+
+void FolderSearch::join() {
+    if (m_stop)
+        *m_stop = true;
+    if (m_thread)
+        m_thread->wait();
+    m_thread.reset();
+}
+
+void FolderSearch::stop() {
+    if (m_stop)
+        *m_stop = true;
+}
+
+void FolderSearch::start(const QString& folder, PerFile perFile) {
+    join();
+    // Reports of an earlier search may still be queued; a fresh flag tells them apart.
+    auto stopFlag = std::make_shared<std::atomic_bool>(false);
+    m_stop = stopFlag;
+    m_running = true;
+    auto deliver = [this, stopFlag](auto report) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, stopFlag, report] {
+                if (m_stop == stopFlag)
+                    report();
+            },
+            Qt::QueuedConnection);
+    };
+    m_thread.reset(QThread::create([this, folder, perFile, stopFlag, deliver] {
+        QList<FileSearch::Match> batch;
+        int visited = 0;
+        QElapsedTimer sinceReport;
+        sinceReport.start();
+        auto flush = [&] {
+            deliver([this, batch, visited] {
+                if (!batch.isEmpty())
+                    emit found(batch);
+                emit progress(visited);
+            });
+            batch.clear();
+            sinceReport.restart();
+        };
+        FileSearch::forEachFile(
+            folder,
+            [&](const QString& path) {
+                batch += perFile(path);
+                ++visited;
+                if (sinceReport.elapsed() >= kReportIntervalMs)
+                    flush();
+                return true;
+            },
+            *stopFlag);
+        flush();
+        // A stop asked for before the end is reported counts, even when the walk was done.
+        deliver([this, stopFlag] {
+            m_running = false;
+            emit finished(*stopFlag);
+        });
+    }));
+    m_thread->start();
+}
