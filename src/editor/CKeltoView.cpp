@@ -17,6 +17,7 @@
 #include "editor/DocumentManager.h"
 #include "editor/FindReplace.h"
 #include "editor/ViewCommands.h"
+#include "editor/ViewPalette.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
 #include "mainframe/MenuResources.h"
@@ -164,6 +165,7 @@ CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
     SendScintilla(SCI_INDICSETFLAGS, kColorIndicator, static_cast<long>(SC_INDICFLAG_VALUEBEFORE));
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
     releaseAcceleratorKeys(*this);
+    ViewPalette::follow(*this);
 
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
             [this] { emit modificationChanged(IsModified()); });
@@ -185,6 +187,7 @@ void CKeltoView::OnInitialUpdate() {
     SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, font.family().toUtf8().constData());
     SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT, static_cast<long>(font.pointSize()));
     SendScintilla(SCI_STYLECLEARALL);
+    ViewPalette::apply(*this, palette());
     // Tab stops fall every "tabstops" characters in this view.
     SetTabWidth(ProfileKeys::tabstops.read());
     SetModified(modified);
@@ -406,6 +409,7 @@ void CKeltoView::setWordWrap(bool on) {
 void CKeltoView::printTo(QPrinter* printer) {
     auto* sciPrinter = dynamic_cast<QsciPrinter*>(printer);
     printer->setPageMargins(m_printMargins, QPageLayout::Millimeter);
+    const ViewPalette::PrintColours printColours(*this);
     if (sciPrinter) {
         sciPrinter->printRange(this);
         return;
