@@ -18,6 +18,7 @@
 #include "mainframe/CommandRouter.h"
 #include "mainframe/FrameCommands.h"
 #include "workspace/WorkspaceFile.h"
+#include "workspace/WorkspaceLoader.h"
 
 namespace {
 CKeltoApp* theApp = nullptr;
@@ -134,16 +135,20 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
         m_state.categoryColorIndex[i] = static_cast<std::uint8_t>(colourKeys[i].read() & 0xFF);
     m_state.formattingEnabled = ProfileKeys::useformatting.isSet();
 
-    // A workspace named on the command line is opened in place of the last one.
-    if (!commandLine.workspace.isEmpty()) {
-        WorkspaceFile::OpenWorkspace(m_state, *m_documents, commandLine.workspace);
-    } else if (ProfileKeys::loadws.isSet()) {
-        const QString last = ProfileKeys::lastws.read();
-        if (!last.isEmpty()) {
-            if (WorkspaceFile::ReadWorkspaceFile(m_state, last))
-                WorkspaceFile::OpenWorkspaceFiles(m_state, *m_documents);
-            else
-                UserDialogs::message(WorkspaceFile::kInvalidMessage);
+    // A workspace named on the command line is opened in place of the last one. Its files
+    // open once the window has painted.
+    m_workspaceLoader = std::make_unique<WorkspaceLoader>(m_state, *m_documents, *m_mainFrame);
+    const QString workspace =
+        !commandLine.workspace.isEmpty()
+            ? commandLine.workspace
+            : (ProfileKeys::loadws.isSet() ? ProfileKeys::lastws.read() : QString());
+    if (!workspace.isEmpty()) {
+        if (WorkspaceFile::ReadWorkspaceFile(m_state, workspace)) {
+            m_workspaceLoader->start();
+            if (!commandLine.workspace.isEmpty())
+                ProfileKeys::lastws.write(workspace);
+        } else {
+            UserDialogs::message(WorkspaceFile::kInvalidMessage);
         }
     }
 

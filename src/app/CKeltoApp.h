@@ -14,6 +14,7 @@ class CommandRouter;
 class DocumentManager;
 class ErrorReport;
 class SingleInstance;
+class WorkspaceLoader;
 
 // The application object: start-up and shutdown, the program-wide state, and the commands
 // that belong to the application rather than to a window.
@@ -44,6 +45,8 @@ public:
     CommandRouter& router() { return *m_router; }
     ErrorReport& errorReport() { return *m_errorReport; }
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }
+    // Opens the start-up workspace's files after the window has painted.
+    WorkspaceLoader* workspaceLoader() const { return m_workspaceLoader.get(); }
 
     const CommandMap& commandMap() const override { return m_commands; }
     CommandMap& commands() { return m_commands; }
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<CommandRouter> m_router;
     std::unique_ptr<ErrorReport> m_errorReport;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<WorkspaceLoader> m_workspaceLoader;
     std::unique_ptr<SingleInstance> m_singleInstance;
     bool m_started = false;
 };

@@ -207,7 +207,7 @@ void TestCommandLine::workspaceOpensAtStart() {
     TestSupport::StartedApp started({"--open-workspace", workspace});
     QVERIFY(started.started());
     QVERIFY(started.app().state().workspace.isLoaded());
-    QCOMPARE(openPaths(), (QStringList{first, second}));
+    QTRY_COMPARE(openPaths(), (QStringList{first, second}));
     QCOMPARE(activePath(), first);
     QCOMPARE(ProfileKeys::lastws.read(), workspace);
     QCOMPARE(dialogs.unexpected, QStringList());
@@ -227,7 +227,7 @@ void TestCommandLine::relativeWorkspaceIsRememberedByFullPath() {
     ScriptedDialogs dialogs;
     TestSupport::StartedApp started({"--open-workspace", line.workspace});
     QVERIFY(started.started());
-    QCOMPARE(openPaths(), QStringList{source});
+    QTRY_COMPARE(openPaths(), QStringList{source});
     QCOMPARE(ProfileKeys::lastws.read(), workspace);
 }
 
@@ -244,7 +244,7 @@ void TestCommandLine::workspaceTakesThePlaceOfTheLastOne() {
     ScriptedDialogs dialogs;
     TestSupport::StartedApp started({"--open-workspace", newWorkspace});
     QVERIFY(started.started());
-    QCOMPARE(openPaths(), QStringList{newSource});
+    QTRY_COMPARE(openPaths(), QStringList{newSource});
     QCOMPARE(ProfileKeys::lastws.read(), newWorkspace);
 }
 

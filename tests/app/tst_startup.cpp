@@ -132,7 +132,7 @@ private slots:
         ScriptedDialogs dialogs;
         TestSupport::StartedApp started;
         QVERIFY(started.started());
-        QCOMPARE(openPaths(), QStringList({files[2], files[1], files[0]}));
+        QTRY_COMPARE(openPaths(), QStringList({files[2], files[1], files[0]}));
         QCOMPARE(documents().activeDocument()->GetPathName(), files[0]);
         QVERIFY(started.app().state().workspace.isLoaded());
         QCOMPARE(ProfileKeys::lastws.read(), workspace);
@@ -152,7 +152,7 @@ private slots:
         ScriptedDialogs dialogs;
         TestSupport::StartedApp started;
         QVERIFY(started.started());
-        QCOMPARE(openPaths(), QStringList({last, first}));
+        QTRY_COMPARE(openPaths(), QStringList({last, first}));
         QCOMPARE(documents().activeDocument()->GetPathName(), first);
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(dialogs.messages[0].text.contains(path("missing.asm")));

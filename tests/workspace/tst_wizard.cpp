@@ -553,7 +553,7 @@ private slots:
         TestSupport::StartedApp started;
         QVERIFY(started.started());
         QCOMPARE(state().workspace.bytes(), written);
-        QCOMPARE(activePath(), files.first());
+        QTRY_COMPARE(activePath(), files.first());
         for (const QString& file : files)
             QVERIFY(openPaths().contains(file));
         // Reopened at start-up, the workspace is saved back to the file it came from.

@@ -1,0 +1,174 @@
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+#include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
+#include "editor/CChildFrame.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+#include "mainframe/CommandTable.h"
+#include "workspace/WorkspaceFile.h"
+#include "workspace/WorkspaceLoader.h"
+
+namespace {
+
+// What the screen showed when the first source window appeared.
+class FirstWindowWatch : public QObject {
+public:
+    FirstWindowWatch() { qApp->installEventFilter(this); }
+    ~FirstWindowWatch() override { qApp->removeEventFilter(this); }
+
+    bool framePainted = false;
+    bool windowShown = false;
+    bool framePaintedBeforeWindow = false;
+    QString statusWhenShown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<CMainFrame*>(watched))
+            framePainted = true;
+        if (event->type() == QEvent::Show && !windowShown) {
+            if (auto* child = qobject_cast<CChildFrame*>(watched)) {
+                windowShown = true;
+                framePaintedBeforeWindow = framePainted;
+                if (auto* frame = qobject_cast<CMainFrame*>(child->window()))
+                    statusWhenShown = frame->statusBar()->currentMessage();
+            }
+        }
+        return false;
+    }
+};
+
+QStringList openPaths() {
+    QStringList paths;
+    for (CKeltoDoc* document : CKeltoApp::instance()->documents().documents())
+        paths << document->GetPathName();
+    return paths;
+}
+
+} // namespace
+
+// The files of the start-up workspace open after the window has painted, one at a time,
+// while the user may already act.
+class TestWorkspaceLoader : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void windowPaintsBeforeTheFilesOpenInOrder();
+    void actingWhileFilesOpen_data();
+    void actingWhileFilesOpen();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir->filePath(name);
+        return TestSupport::writeFile(path, bytes) ? path : QString();
+    }
+    // A workspace of the named files, remembered as the last one and opened at start-up.
+    QStringList makeWorkspace(const QString& name, const QStringList& files);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWorkspaceLoader::init() {
+    TestSupport::clearProfile();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QStringList TestWorkspaceLoader::makeWorkspace(const QString& name, const QStringList& files) {
+    AppState record;
+    record.workspace.marker = WorkspaceRecord::kOpenMarker;
+    QStringList paths;
+    for (const QString& file : files) {
+        paths << write(file, "nop\r\n");
+        if (!WorkspaceFile::AppendWorkspaceEntry(record, paths.last().toLocal8Bit()).isEmpty())
+            return {};
+    }
+    if (!WorkspaceFile::CreateWorkspaceFile(record, m_dir->filePath(name)).isEmpty())
+        return {};
+    ProfileKeys::loadws.write(1);
+    ProfileKeys::lastws.write(m_dir->filePath(name));
+    return paths;
+}
+
+void TestWorkspaceLoader::windowPaintsBeforeTheFilesOpenInOrder() {
+    const QStringList files = makeWorkspace("big.klw", {"a.asm", "b.inc", "c.asm", "d.asm"});
+    QCOMPARE(files.size(), 4);
+    FirstWindowWatch watch;
+    ScriptedDialogs dialogs;
+    TestSupport::StartedApp started;
+    QVERIFY(started.started());
+    QVERIFY(started.app().state().workspace.isLoaded());
+    QVERIFY(started.app().workspaceLoader()->loading());
+    QSignalSpy finished(started.app().workspaceLoader(), &WorkspaceLoader::finished);
+    QVERIFY(finished.wait());
+    QVERIFY(watch.windowShown);
+    QVERIFY(watch.framePaintedBeforeWindow);
+    QCOMPARE(watch.statusWhenShown, QString("Opening the workspace's files: 1 of 4"));
+    QCOMPARE(openPaths(), QStringList({files[3], files[2], files[1], files[0]}));
+    QCOMPARE(started.app().documents().activeDocument()->GetPathName(), files[0]);
+    QCOMPARE(started.frame().statusBar()->currentMessage(), QString(CommandTable::kIdlePrompt));
+}
+
+void TestWorkspaceLoader::actingWhileFilesOpen_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("openAfter");
+    QTest::newRow("workspace closed, its windows kept") << "close" << 1;
+    QTest::newRow("another workspace asked for") << "other" << 2;
+    QTest::newRow("file removed from the workspace") << "remove" << 3;
+    QTest::newRow("main window closed") << "exit" << 0;
+}
+
+void TestWorkspaceLoader::actingWhileFilesOpen() {
+    QFETCH(QString, action);
+    QFETCH(int, openAfter);
+    const QStringList files = makeWorkspace("first.klw", {"a.asm", "b.asm", "c.asm", "d.asm"});
+    QCOMPARE(files.size(), 4);
+    AppState other;
+    other.workspace.marker = WorkspaceRecord::kOpenMarker;
+    const QString otherFile = write("other.asm", "int 21h\r\n");
+    QCOMPARE(WorkspaceFile::AppendWorkspaceEntry(other, otherFile.toLocal8Bit()), QString());
+    QCOMPARE(WorkspaceFile::CreateWorkspaceFile(other, m_dir->filePath("other.klw")), QString());
+
+    ScriptedDialogs dialogs;
+    TestSupport::StartedApp started;
+    QVERIFY(started.started());
+    CKeltoApp& app = started.app();
+    WorkspaceLoader* loader = app.workspaceLoader();
+    QSignalSpy finished(loader, &WorkspaceLoader::finished);
+    // The user acts between the first file and the second.
+    connect(loader, &WorkspaceLoader::fileDone, this, [&](int done) {
+        if (done != 1)
+            return;
+        if (action == "close") {
+            dialogs.answer(UserDialogs::Answer::No); // keep the windows
+            QVERIFY(app.router().execute(Cmd::CloseWorkspace));
+        } else if (action == "other") {
+            WorkspaceFile::OpenWorkspace(app.state(), app.documents(),
+                                         m_dir->filePath("other.klw"));
+        } else if (action == "remove") {
+            WorkspaceFile::RemoveWorkspaceEntry(app.state(), 2); // b.asm, not yet open
+        } else {
+            QVERIFY(app.router().execute(Cmd::Exit));
+        }
+    });
+    QVERIFY(finished.wait());
+    QVERIFY(!loader->loading());
+    QCOMPARE(openPaths().size(), openAfter);
+    if (openAfter > 0)
+        QCOMPARE(openPaths().first(), files[3]);
+    if (action == "other")
+        QCOMPARE(openPaths().last(), otherFile);
+    if (action == "remove")
+        QVERIFY(!openPaths().contains(files[1]));
+}
+
+VKELTO_TEST_MAIN(TestWorkspaceLoader)
+#include "tst_workspaceloader.moc"
