@@ -23,8 +23,12 @@ bool StartupHooks::CheckInstallLocation() {
     QString folder = ProfileKeys::fullpath.read();
     if (!folder.isEmpty() && holdsProgram(folder))
         return true;
+    // A start from the desktop runs in the home folder: the program's own folder is then the
+    // better guess.
     if (folder.isEmpty())
-        folder = QDir::toNativeSeparators(QDir::currentPath());
+        folder = QDir::toNativeSeparators(holdsProgram(QDir::currentPath())
+                                              ? QDir::currentPath()
+                                              : QCoreApplication::applicationDirPath());
     // A wrong folder brings the dialog back with what was typed, without a message.
     for (;;) {
         InstallLocationDialog dialog(folder);

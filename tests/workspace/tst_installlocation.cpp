@@ -62,15 +62,29 @@ private slots:
         QCOMPARE(ProfileKeys::fullpath.read(), programFolder());
     }
 
-    void firstRunOffersTheCurrentFolder() {
+    // The current folder when it holds the program, otherwise the program's own folder (a
+    // start from the desktop runs in the home folder).
+    void firstRunOffersTheProgramsFolder_data() {
+        QTest::addColumn<bool>("startedInProgramFolder");
+        QTest::newRow("started in the program's folder") << true;
+        QTest::newRow("started elsewhere") << false;
+    }
+
+    void firstRunOffersTheProgramsFolder() {
+        QFETCH(bool, startedInProgramFolder);
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(startedInProgramFolder ? programFolder() : elsewhere.path()));
         ProfileKeys::fullpath.write(QString());
         ScriptedDialogs dialogs;
         QList<Seen> seen;
         acceptWith(dialogs, seen, programFolder());
-        QVERIFY(StartupHooks::CheckInstallLocation());
+        const bool passed = StartupHooks::CheckInstallLocation();
+        QDir::setCurrent(before);
+        QVERIFY(passed);
         QCOMPARE(dialogs.dialogsShown, QStringList{"152"});
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen[0].folder, QDir::toNativeSeparators(QDir::currentPath()));
+        QCOMPARE(seen[0].folder, programFolder());
         QVERIFY(!seen[0].acceptAtOpen);
         QCOMPARE(ProfileKeys::fullpath.read(), programFolder());
     }
