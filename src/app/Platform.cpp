@@ -66,3 +66,16 @@ QStringList Platform::driveEntries() {
     return {};
 #endif
 }
+
+bool Platform::isTypingChord(Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+#if defined(Q_OS_WIN)
+    return held == (Qt::ControlModifier | Qt::AltModifier);
+#elif defined(Q_OS_MACOS)
+    return held == Qt::AltModifier;
+#else
+    (void)held;
+    return false;
+#endif
+}

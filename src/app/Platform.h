@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 class QFile;
 class QProcess;
@@ -22,4 +23,8 @@ bool openRegularFile(QFile& file, const QString& path);
 // The drives a folder list offers after "All": "A:" to "D:" where drives have letters, each
 // standing for its root folder; none elsewhere.
 QStringList driveEntries();
+// Whether a key held with these modifiers types its character on this system, although Ctrl
+// or Alt is among them: Windows reports AltGr as Ctrl+Alt, and macOS reports Option, which
+// types the second character of many keys, as Alt.
+bool isTypingChord(Qt::KeyboardModifiers modifiers);
 } // namespace Platform

@@ -14,6 +14,7 @@
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
 #include "editor/CKeltoDoc.h"
+#include "editor/ChordTextFilter.h"
 #include "editor/DocumentManager.h"
 #include "editor/FindReplace.h"
 #include "editor/ViewCommands.h"
@@ -166,6 +167,7 @@ CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
     releaseAcceleratorKeys(*this);
     ViewPalette::follow(*this);
+    installEventFilter(new ChordTextFilter(this));
 
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
             [this] { emit modificationChanged(IsModified()); });

@@ -273,6 +273,8 @@ void CMainFrame::createToolBars() {
     m_findBox->setEditable(true);
     m_findBox->setInsertPolicy(QComboBox::NoInsert);
     m_findBox->setFixedWidth(180);
+    // Find Now's enable rule reads the box: each edit asks for the idle refresh.
+    connect(m_findBox, &QComboBox::editTextChanged, &m_router, &CommandRouter::scheduleRefresh);
     findBar->addWidget(m_findBox);
     findBar->addAction(m_actions.value(Cmd::DetailedFind));
     findBar->addAction(m_actions.value(Cmd::EditFind));

@@ -477,6 +477,54 @@ private slots:
         QVERIFY(view->GetText().endsWith("line 20000\r\nx"));
         QVERIFY(view->IsModified());
     }
+
+    // A chord with Ctrl or Alt that no command takes types nothing; plain and shifted keys
+    // still type, and the control's own Ctrl keys still act.
+    void unboundChordsTypeNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const int ctrl = Qt::ControlModifier;
+        const int alt = Qt::AltModifier;
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << ctrl << "1"
+                                << "ab cd";
+        QTest::newRow("Ctrl+;") << int(Qt::Key_Semicolon) << ctrl << ";"
+                                << "ab cd";
+        QTest::newRow("Ctrl+.") << int(Qt::Key_Period) << ctrl << "."
+                                << "ab cd";
+        QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << (ctrl | int(Qt::ShiftModifier)) << "+"
+                                << "ab cd";
+        QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << "="
+                                << "ab cd";
+        QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << "-"
+                                << "ab cd";
+        QTest::newRow("Alt+1") << int(Qt::Key_1) << alt << "1"
+                               << "ab cd";
+        QTest::newRow("Alt+q") << int(Qt::Key_Q) << alt << "q"
+                               << "ab cd";
+        QTest::newRow("plain 1") << int(Qt::Key_1) << 0 << "1"
+                                 << "ab 1cd";
+        QTest::newRow("Shift+;") << int(Qt::Key_Colon) << int(Qt::ShiftModifier) << ":"
+                                 << "ab :cd";
+        // The control's own command key: deletes the word after the caret.
+        QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << ctrl << ""
+                                     << "ab ";
+    }
+    void unboundChordsTypeNothing() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestSupport::StartedApp started;
+        CKeltoView* view = newView();
+        QVERIFY(view && focus(view));
+        view->setContent("ab cd");
+        view->SetSel(3, 3);
+        QTest::sendKeyEvent(QTest::Click, view, Qt::Key(key), text,
+                            Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(view->GetText(), expected);
+    }
 };
 
 VKELTO_TEST_MAIN(TestView)

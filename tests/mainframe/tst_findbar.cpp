@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
@@ -60,6 +63,7 @@ private slots:
     void findNowReadsAtMost127Characters();
     void findNowEnableRule_data();
     void findNowEnableRule();
+    void typingIntoTheBoxEnablesTheFindNowButton();
     void findCommandsNeedASourceWindow();
     void detailedFindWithAnEmptyBox();
     void detailedFindPresetsBothTexts();
@@ -180,6 +184,34 @@ void TestFindBar::findNowReadsAtMost127Characters() {
     QVERIFY(execute(Cmd::FindNow));
     QCOMPARE(view->GetSelText(), QString(127, 'x'));
     QCOMPARE(items(box()), QStringList{QString(127, 'x')});
+}
+
+// Click the box, type, click Find Now: the button is ready as soon as the box holds text,
+// without the focus having to move first.
+void TestFindBar::typingIntoTheBoxEnablesTheFindNowButton() {
+    CKeltoView* view = newView("alpha beta");
+    CMainFrame& frame = m_app->frame();
+    // Wide enough for every toolbar to show whole, as on a usual screen.
+    frame.resize(1600, 600);
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto* findNow = qobject_cast<QToolButton*>(
+        frame.toolBar(CMainFrame::FindBarId)->widgetForAction(frame.action(Cmd::FindNow)));
+    QVERIFY(findNow);
+    QLineEdit* edit = box().lineEdit();
+    QTRY_VERIFY(edit->isVisible() && findNow->isVisible());
+    // The click's own refresh has run before the typing starts.
+    QSignalSpy refreshed(&CKeltoApp::instance()->router(), &CommandRouter::refreshRequested);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(box().hasFocus() && refreshed.count() > 0);
+    QVERIFY(!findNow->isEnabled());
+    QTest::keyClicks(edit, "beta");
+    QTRY_VERIFY(findNow->isEnabled());
+    QTest::mouseClick(findNow, Qt::LeftButton);
+    QCOMPARE(view->GetSelText(), "beta");
+    // Emptying the box again disables it.
+    edit->clear();
+    QTRY_VERIFY(!findNow->isEnabled());
 }
 
 void TestFindBar::findNowEnableRule_data() {
