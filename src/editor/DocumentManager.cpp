@@ -190,15 +190,33 @@ void DocumentManager::destroyDocument(CKeltoDoc& document) {
     m_documents.removeOne(&document);
     if (CChildFrame* frame = document.frame()) {
         frame->m_closing = true;
+        CChildFrame* next = m_area && frame->isMaximized() ? nextWindowAfter(frame) : nullptr;
         if (m_area)
             m_area->removeSubWindow(frame);
         frame->close();
         frame->deleteLater();
+        // The window that was active before comes back maximised, as the closed one was.
+        if (next) {
+            next->ActivateFrame();
+            m_area->setActiveSubWindow(next);
+        }
     }
     document.attach(nullptr, nullptr);
     document.deleteLater();
     emit documentsChanged();
     emit activeDocumentChanged(activeDocument());
+}
+
+CChildFrame* DocumentManager::nextWindowAfter(const CChildFrame* closing) const {
+    // Tabs show one window at a time by themselves; only separate windows need this.
+    if (m_area->viewMode() != QMdiArea::SubWindowView)
+        return nullptr;
+    const QList<QMdiSubWindow*> history = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto window = history.crbegin(); window != history.crend(); ++window)
+        if (*window != closing)
+            if (auto* frame = qobject_cast<CChildFrame*>(*window))
+                return frame;
+    return nullptr;
 }
 
 bool DocumentManager::SaveAllModified() {

@@ -75,6 +75,8 @@ signals:
 private:
     CKeltoDoc* createDocument(const QString& caption);
     void destroyDocument(CKeltoDoc& document);
+    // The most recently active window other than the closing one, when separate windows show.
+    CChildFrame* nextWindowAfter(const CChildFrame* closing) const;
     // Asks "Save changes to ...?"; false when the user cancelled or the save failed.
     bool SaveModified(CKeltoDoc& document);
     void addRecentFile(const QString& path);

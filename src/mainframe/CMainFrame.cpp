@@ -40,6 +40,8 @@
 namespace {
 
 constexpr const char* kToolbarLayoutKey = "Layout";
+// The toolkit's layout leaves out the status bar; whether it shows is kept beside it.
+constexpr const char* kStatusBarShownKey = "StatusBar";
 
 QString barName(int id) {
     return QString("bar%1").arg(id);
@@ -86,6 +88,8 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
         Profile::GetProfileBinary(ProfileKeys::kToolbarState, kToolbarLayoutKey);
     if (!layout.isEmpty())
         restoreState(layout);
+    statusBar()->setVisible(
+        Profile::GetProfileInt(ProfileKeys::kToolbarState, kStatusBarShownKey, 1) != 0);
 
     connect(m_mdiClient, &CMdiClient::rightButtonReleased, this,
             [this](const QPoint& at) { trackPopup(MenuResources::MdiClientPopup, at); });
@@ -438,6 +442,8 @@ void CMainFrame::refreshIdleState() {
 
 void CMainFrame::saveToolbarState() {
     Profile::WriteProfileBinary(ProfileKeys::kToolbarState, kToolbarLayoutKey, saveState());
+    Profile::WriteProfileInt(ProfileKeys::kToolbarState, kStatusBarShownKey,
+                             statusBar()->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

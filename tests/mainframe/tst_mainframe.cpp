@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
@@ -63,6 +64,60 @@ private slots:
         QTRY_COMPARE(started.frame().windowTitle(), QString("vkelto[*] - [kelto1]"));
         document->view()->ReplaceSel("mov ax, bx");
         QTRY_VERIFY(started.frame().isWindowModified());
+    }
+
+    // Closing the active one of several maximised windows: the next comes to the front
+    // maximised, and the caption names it.
+    void closingAMaximisedWindowMaximisesTheNext_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ctrl+W") << "Ctrl+W";
+        QTest::newRow("File > Close") << "menu";
+        QTest::newRow("close box") << "close box";
+    }
+    void closingAMaximisedWindowMaximisesTheNext() {
+        QFETCH(QString, way);
+        TestSupport::StartedApp started;
+        CMainFrame& frame = started.frame();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(run(Cmd::FileNew));
+        QMdiSubWindow* closing = frame.mdiClient()->activeSubWindow();
+        QVERIFY(closing && closing->isMaximized());
+        QCOMPARE(closing->windowTitle(), QString("kelto3"));
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        if (way == "Ctrl+W") {
+            QTest::keyClick(app().documents().activeView(), Qt::Key_W, Qt::ControlModifier);
+        } else if (way == "menu") {
+            QMenu* file = frame.findChild<QMenu*>("menu129_0");
+            QVERIFY(file);
+            file->popup(frame.mapToGlobal(QPoint(10, 10)));
+            QTRY_VERIFY(frame.action(Cmd::FileClose)->isEnabled());
+            QVERIFY(file->actions().contains(frame.action(Cmd::FileClose)));
+            frame.action(Cmd::FileClose)->trigger();
+            file->close();
+        } else {
+            closing->close();
+        }
+        QCOMPARE(app().documents().documents().size(), 2);
+        QMdiSubWindow* next = frame.mdiClient()->activeSubWindow();
+        QVERIFY(next);
+        QCOMPARE(next->windowTitle(), QString("kelto2"));
+        QVERIFY(next->isMaximized());
+        QCOMPARE(app().documents().activeDocument()->GetTitle(), QString("kelto2"));
+        QTRY_COMPARE(frame.windowTitle(), QString("vkelto[*] - [kelto2]"));
+    }
+
+    // After Tile the windows are not maximised, and closing one leaves the others as they are.
+    void closingATiledWindowKeepsTheOthersTiled() {
+        TestSupport::StartedApp started;
+        CMainFrame& frame = started.frame();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(run(Cmd::FileNew));
+        QVERIFY(run(Cmd::Tile));
+        QVERIFY(run(Cmd::FileClose));
+        for (QMdiSubWindow* window : frame.mdiClient()->subWindowList())
+            QVERIFY(!window->isMaximized());
+        QVERIFY(frame.mdiClient()->activeSubWindow());
     }
 
     void statusBarStartsAtLineOneUnmodified() {
@@ -163,6 +218,33 @@ private slots:
         QVERIFY(!again.frame().toolBar(CMainFrame::TreeBarId)->isVisible());
         QVERIFY(again.frame().toolBar(CMainFrame::InsertBarId)->isVisible());
         QVERIFY(!state(Cmd::ToggleFindBar).checked);
+    }
+
+    // View > Status Bar off stays off at the next start, as the toolbars do.
+    void theStatusBarIsPartOfTheLayout() {
+        {
+            TestSupport::StartedApp started;
+            QMenu* view = started.frame().findChild<QMenu*>("menu128_1");
+            QVERIFY(view);
+            QAction* toggle = started.frame().action(Cmd::ToggleStatusBar);
+            view->popup(started.frame().mapToGlobal(QPoint(10, 10)));
+            QTRY_VERIFY(toggle->isEnabled() && toggle->isChecked());
+            QVERIFY(view->actions().contains(toggle));
+            toggle->trigger();
+            view->close();
+            QVERIFY(started.frame().statusBar()->isHidden());
+            QVERIFY(started.frame().close());
+        }
+        {
+            TestSupport::StartedApp again;
+            QVERIFY(!again.frame().statusBar()->isVisible());
+            QVERIFY(!state(Cmd::ToggleStatusBar).checked);
+            QVERIFY(again.frame().toolBar(CMainFrame::ButtonBarId)->isVisible());
+            QVERIFY(run(Cmd::ToggleStatusBar));
+            QVERIFY(run(Cmd::SaveToolbarSettings));
+        }
+        TestSupport::StartedApp shownAgain;
+        QVERIFY(shownAgain.frame().statusBar()->isVisible());
     }
 
     void saveToolbarSettingsStoresTheLayout() {
