@@ -68,13 +68,20 @@ QString WorkspaceTree::entryText(const QString& key) {
 }
 
 QString WorkspaceTree::pathPart(const QString& text) {
-    const qsizetype at = text.indexOf(kSeparator);
-    if (at < 0)
-        return {};
-    QString path = text.mid(at + qsizetype(qstrlen(kSeparator)));
-    if (path.endsWith(')'))
-        path.chop(1);
-    return path;
+    // The path ends the entry, and a name or folder may hold the separator itself: the path
+    // is the one that, with its own name in front, gives back the whole text.
+    const qsizetype separatorLength = qsizetype(qstrlen(kSeparator));
+    QString lastCandidate;
+    for (qsizetype at = text.indexOf(kSeparator); at >= 0; at = text.indexOf(kSeparator, at + 1)) {
+        QString path = text.mid(at + separatorLength);
+        if (path.endsWith(')'))
+            path.chop(1);
+        if (entryText(path) == text)
+            return path;
+        lastCandidate = path;
+    }
+    // A text made otherwise: the path follows the last separator.
+    return lastCandidate;
 }
 
 void WorkspaceTree::InitTreeGroups() {

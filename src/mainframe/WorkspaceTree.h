@@ -23,7 +23,8 @@ public:
 
     // The text of an entry: the name part in lower case, then the unchanged key.
     static QString entryText(const QString& key);
-    // The key inside an entry text, or a null string when the text has no separator.
+    // The key inside an entry text (the path that ends it, separators in its name or folders
+    // included), or a null string when the text has no separator.
     static QString pathPart(const QString& text);
 
     void InitTreeGroups();

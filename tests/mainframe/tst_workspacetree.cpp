@@ -136,15 +136,48 @@ private slots:
                                << "kelto1 -- (kelto1)";
         QTest::newRow("separator in the name") << "a -- (b).asm"
                                                << "a -- (b).asm -- (a -- (b).asm)";
+        QTest::newRow("separator in the folder and the name")
+            << "/p -- (q)/X -- (Y).asm"
+            << "x -- (y).asm -- (/p -- (q)/X -- (Y).asm)";
+        QTest::newRow("parentheses") << "/w/copy (2).asm"
+                                     << "copy (2).asm -- (/w/copy (2).asm)";
+        QTest::newRow("closing bracket at the end") << "/w/x)"
+                                                    << "x) -- (/w/x))";
     }
 
     void entryTextKeepsTheKeyAndLowersTheName() {
         QFETCH(QString, key);
         QFETCH(QString, text);
         QCOMPARE(WorkspaceTree::entryText(key), text);
-        // The path part is what follows the first separator.
-        if (!key.contains(" -- ("))
-            QCOMPARE(WorkspaceTree::pathPart(text), key);
+        QCOMPARE(WorkspaceTree::pathPart(text), key);
+    }
+
+    // Files whose names hold the separator or brackets: a double click brings each to the
+    // front, and its entry goes when its window closes.
+    void unusualNamesAreActivatedAndRemoved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("separator") << "x -- (y).asm";
+        QTest::newRow("separator in the folder") << "d -- (e)/x -- (y).asm";
+        QTest::newRow("parentheses") << "copy (2).asm";
+    }
+    void unusualNamesAreActivatedAndRemoved() {
+        QFETCH(QString, name);
+        TestSupport::StartedApp started;
+        started.frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&started.frame()));
+        CKeltoDoc* wanted = documents().OpenDocumentFile(file(name));
+        QVERIFY(wanted && documents().OpenDocumentFile(file("other.asm")));
+        tree().sourceGroup()->setExpanded(true);
+        QTreeWidgetItem* entry = entryOf(wanted->GetPathName());
+        QVERIFY(entry);
+        const QPoint at = widget()->visualItemRect(entry).center();
+        QTest::mouseClick(widget()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(widget()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(documents().activeDocument(), wanted);
+        QVERIFY(run(Cmd::FileClose));
+        QCOMPARE(childTexts(tree().sourceGroup()),
+                 QStringList{"other.asm -- (" + file("other.asm") + ")"});
+        QCOMPARE(tree().openFileEntries().size(), 1);
     }
 
     void equalNamesAreOrderedByTheirFullText() {
