@@ -1,6 +1,8 @@
 #include "internet/CAnimateCtrl.h"
 
 #include <QMovie>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include "internet/ProgramResources.h"
 
@@ -20,7 +22,9 @@ bool CAnimateCtrl::Open(const QString& clip) {
         m_clip.reset();
         return false;
     }
-    setMovie(m_clip.get());
+    connect(m_clip.get(), &QMovie::frameChanged, this, [this] { update(); });
+    m_clip->jumpToFrame(0);
+    update();
     return true;
 }
 
@@ -41,10 +45,30 @@ void CAnimateCtrl::Stop() {
 
 void CAnimateCtrl::Close() {
     Stop();
-    clear();
     m_clip.reset();
+    update();
 }
 
 bool CAnimateCtrl::isPlaying() const {
     return m_clip && m_clip->state() == QMovie::Running;
+}
+
+void CAnimateCtrl::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!m_clip)
+        return;
+    const QImage frame = m_clip->currentImage();
+    if (frame.isNull())
+        return;
+    QPainter painter(this);
+    // The density of what is really painted on: the screen, or a picture the widget is
+    // rendered into.
+    const QPaintDevice* target = painter.paintEngine()->paintDevice();
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    const QSize shown = frame.size() / kFrameScale;
+    QImage drawn = frame.scaled((QSizeF(shown) * ratio).toSize(), Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation);
+    drawn.setDevicePixelRatio(ratio);
+    const QRect place(QPoint(0, 0), shown);
+    painter.drawImage(place.translated(rect().center() - place.center()), drawn);
 }

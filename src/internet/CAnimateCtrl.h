@@ -5,7 +5,9 @@
 
 class QMovie;
 
-// Plays a short looping clip, blank while no clip is open.
+// Plays a short looping clip, blank while no clip is open. The clip's frames are three times
+// the size they are shown at, and are drawn at the screen's pixel density, so the animation
+// is sharp at any scale factor.
 class CAnimateCtrl : public QLabel {
     Q_OBJECT
 public:
@@ -21,6 +23,11 @@ public:
 
     bool isPlaying() const;
     QMovie* clip() const { return m_clip.get(); }
+
+    static constexpr int kFrameScale = 3;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<QMovie> m_clip;
