@@ -45,6 +45,8 @@ inline constexpr IntSetting tips{kSettings, "tips", 0};
 inline constexpr StringSetting fullpath{kSettings, "fullpath", ""};
 inline constexpr IntSetting tabstops{kSettings, "tabstops", 4};
 inline constexpr StringSetting sig{kSettings, "sig", "Your sig goes here"};
+// Whether the lines named by the last run's messages are marked in the source windows.
+inline constexpr IntSetting buildmarks{kSettings, "buildmarks", 1};
 // The maker's web site, the versions file on it and the newsletter's list (placeholder hosts).
 inline constexpr StringSetting VersionFileUrl{kSettings, "VersionFileUrl",
                                               "http://www.vandrell.example/~vrl/docs/versions.txt"};

@@ -10,6 +10,7 @@
 #include "app/ProfileKeys.h"
 #include "app/UserDialogs.h"
 #include "build/AssemblerRunner.h"
+#include "build/BuildMarks.h"
 #include "build/CBuildWindow.h"
 #include "build/CNoErrorsDialog.h"
 #include "build/MakeSettings.h"
@@ -74,11 +75,19 @@ struct TimedRun {
     qint64 elapsedMs;
 };
 
+// The marks of the last run go as the next one starts, whatever it ends with.
 TimedRun runTimed(AppState& state, const QStringList& paths, const QString& switches) {
+    BuildMarks::of(documents()).clear();
     QElapsedTimer clock;
     clock.start();
     const int result = AssemblerRunner::RunAssembler(state, paths, switches);
     return {result, clock.elapsed()};
+}
+
+// Lists the run's messages in the Build Window, after marking the lines they name.
+void showMessages(AppState& state, const QString& source) {
+    BuildMarks::of(documents()).place(state.buildOutput.text, QFileInfo(source).absolutePath());
+    CBuildWindow::open(state);
 }
 
 QString recordText(const char (&field)[WorkspaceRecord::kFieldSize]) {
@@ -134,12 +143,12 @@ void BuildCommands::CheckSyntax(AppState& state, CKeltoDoc& document) {
     const std::optional<QString> source = sourcePathFor(document, Purpose::CheckSyntax);
     if (!source)
         return;
-    const int result = AssemblerRunner::RunAssembler(state, {*source}, MakeSwitches(true));
+    const int result = runTimed(state, {*source}, MakeSwitches(true)).result;
     if (result == 0) {
         UserDialogs::message(kNoErrorsFound);
         state.buildOutput.text.clear();
     } else if (isAssemblerError(result)) {
-        CBuildWindow::open(state);
+        showMessages(state, *source);
     } else {
         showReturnCode(result);
     }
@@ -161,7 +170,7 @@ void BuildCommands::Assemble(AppState& state, CKeltoDoc& document) {
             state.workspace.built = 1;
         state.buildOutput.text.clear();
     } else if (isAssemblerError(run.result)) {
-        CBuildWindow::open(state);
+        showMessages(state, *source);
         state.workspace.built = 0;
     } else {
         showReturnCode(run.result);
@@ -176,8 +185,8 @@ void BuildCommands::Build(AppState& state) {
     // The build goes on whatever the user answers about each modified document.
     documents().SaveAllModified();
     const QString target = recordText(state.workspace.target);
-    const TimedRun run =
-        runTimed(state, {recordText(state.workspace.source), target}, MakeSwitches(false));
+    const QString source = recordText(state.workspace.source);
+    const TimedRun run = runTimed(state, {source, target}, MakeSwitches(false));
     if (run.result == 0) {
         const QString program = programOfTarget(target);
         showNoErrors(run.elapsedMs, program);
@@ -188,7 +197,7 @@ void BuildCommands::Build(AppState& state) {
             WorkspaceRecord::setText(state.workspace.files[0], program.toLocal8Bit());
         state.workspace.built = 1;
     } else if (isAssemblerError(run.result)) {
-        CBuildWindow::open(state);
+        showMessages(state, source);
     } else {
         showReturnCode(run.result);
     }

@@ -1,12 +1,15 @@
 #include "editor/ViewCommands.h"
 
 #include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
 #include "build/BuildCommands.h"
+#include "build/BuildMarks.h"
 #include "build/CBuildWindow.h"
 #include "build/CMakeSettingsDialog.h"
 #include "build/ExecuteCommands.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
 
@@ -37,4 +40,21 @@ void ViewCommands::registerBuildCommands(CKeltoView& view, CommandMap& map) {
         // Debug output has nothing to show; it stays listed and unavailable.
         .on(
             Cmd::DebugOutput, [] {}, [] { return false; });
+
+    BuildMarks& marks = BuildMarks::of(app->documents());
+    auto haveMarks = [&marks] { return !marks.isEmpty(); };
+    map.on(
+           Cmd::ShowBuildMarks,
+           [&marks] {
+               ProfileKeys::buildmarks.write(ProfileKeys::buildmarks.isSet() ? 0 : 1);
+               if (!ProfileKeys::buildmarks.isSet())
+                   marks.clear();
+           },
+           {}, [] { return ProfileKeys::buildmarks.isSet(); })
+        .on(
+            Cmd::ClearBuildMarks, [&marks] { marks.clear(); }, haveMarks)
+        .on(
+            Cmd::NextBuildMark, [&marks] { marks.goToNext(true); }, haveMarks)
+        .on(
+            Cmd::PreviousBuildMark, [&marks] { marks.goToNext(false); }, haveMarks);
 }

@@ -15,8 +15,9 @@ CKeltoView* SourceLocation::open(const QString& path, int line, int character, i
     CKeltoView& view = *document->view();
     const int start = line >= 1 ? view.LineIndex(line - 1) : -1;
     if (start >= 0) {
-        const int from = start + std::clamp(character, 0, view.LineLength(line - 1));
-        const int to = start + std::clamp(character + length, 0, view.LineLength(line - 1));
+        const int lineLength = view.LineLength(line - 1);
+        const int from = start + std::clamp(character, 0, lineLength);
+        const int to = from + std::clamp(length, 0, start + lineLength - from);
         // The caret goes to the start first, so the whole selection scrolls into sight.
         view.SetSel(from, from);
         view.SetSel(from, to);

@@ -65,6 +65,11 @@ enum : int {
     InsertFiles = 32875,
     DeleteRegistry = 32876,
 
+    ShowBuildMarks = 33050,
+    ClearBuildMarks = 33051,
+    NextBuildMark = 33052,
+    PreviousBuildMark = 33053,
+
     FileNew = 57600,
     FileOpen = 57601,
     FileClose = 57602,

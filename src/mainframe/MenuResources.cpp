@@ -67,6 +67,8 @@ std::vector<MenuItem> buildMenu129() {
         {sep(), sub("Output", {cmd("&Build", 32777), cmd("&Debug", 32780), cmd("&Listing", 32804)}),
          cmd("&Editor Properties", 32778), sep(), checked("&Wordwrap", 32809),
          checked("Formattin&g", 32861), cmd("Refres&h\tF5", 32806), sep(),
+         checked("Show Build Marks", 33050), cmd("Clear Build Marks", 33051),
+         cmd("Next Build Mark\tF4", 33052), cmd("Previous Build Mark\tShift+F4", 33053), sep(),
          cmd("&Properties\tAlt+Enter", 32779)});
     return {
         sub("&File",
@@ -184,6 +186,8 @@ std::vector<Accelerator> buildAccelerators129() {
         {keys(QKeyCombination(Qt::Key_F8)), 32784},
         {keys(QKeyCombination(Qt::Key_F9)), 32786},
         {keys(QKeyCombination(Qt::Key_F10)), 32795},
+        {keys(QKeyCombination(Qt::Key_F4)), 33052},
+        {keys(Qt::SHIFT | Qt::Key_F4), 33053},
         {keys(QKeyCombination(Qt::Key_Escape)), 32768},
     };
 }

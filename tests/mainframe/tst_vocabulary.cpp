@@ -125,6 +125,11 @@ const char* const kMenu129[] = {
     "Formattin&g=32861",
     "Refres&h\tF5=32806",
     "-",
+    "Show Build Marks=33050",
+    "Clear Build Marks=33051",
+    "Next Build Mark\tF4=33052",
+    "Previous Build Mark\tShift+F4=33053",
+    "-",
     "&Properties\tAlt+Enter=32779",
     "#&Insert",
     "&File as Text=32813",
@@ -294,6 +299,10 @@ const CommandRow kCommands[] = {
     {32873, "Dump\nDump"},
     {32875, nullptr},
     {32876, "Delete all registry entries for VKELTO\nDelete all registry entries for VKELTO"},
+    {33050, "Mark the lines named by the build messages\nShow Build Marks"},
+    {33051, "Remove the marks of the last build\nClear Build Marks"},
+    {33052, "Go to the next line marked by the build\nNext Build Mark"},
+    {33053, "Go to the previous line marked by the build\nPrevious Build Mark"},
     {57600, "Create a new document\nNew"},
     {57601, "Open an existing document\nOpen"},
     {57602, "Close the active document\nClose"},
@@ -447,6 +456,7 @@ private slots:
         menuBarLines(started.frame());
         QVERIFY(started.frame().action(Cmd::WordWrap)->isCheckable());
         QVERIFY(started.frame().action(Cmd::Formatting)->isCheckable());
+        QVERIFY(started.frame().action(Cmd::ShowBuildMarks)->isCheckable());
     }
 
     void menu128EnabledStates_data() {
@@ -570,6 +580,8 @@ private slots:
             {"F8", 0, 32784},
             {"F9", 0, 32786},
             {"F10", 0, 32795},
+            {"F4", 0, 33052},
+            {"Shift+F4", 0, 33053},
             {"Esc", 32768, 32768},
         };
         for (const auto& row : rows) {
@@ -590,7 +602,7 @@ private slots:
 
     void acceleratorTablesHoldNothingElse() {
         QCOMPARE(MenuResources::accelerators(128).size(), size_t(22));
-        QCOMPARE(MenuResources::accelerators(129).size(), size_t(20));
+        QCOMPARE(MenuResources::accelerators(129).size(), size_t(22));
     }
 
     // Keys reach the route: table 129 first while a source window is active, table 128 always.

@@ -1,0 +1,318 @@
+#include "build/BuildMarks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPalette>
+#include <algorithm>
+#include <limits>
+
+#include "app/ProfileKeys.h"
+#include "build/BuildMessages.h"
+#include "build/ErrorCatalogue.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+#include "editor/SourceLocation.h"
+
+namespace {
+
+// A style of its own for the text beneath a marked line, past the styles the view uses.
+constexpr int kAnnotationStyle = 100;
+constexpr int kMarginWidth = 16;
+// Marked windows report text changes, so that an edited line loses its mark.
+constexpr long kChangeEvents =
+    QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+    QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
+    QsciScintillaBase::SC_PERFORMED_REDO;
+
+long colorRef(const QColor& color) {
+    return color.red() | color.green() << 8 | color.blue() << 16;
+}
+
+QString canonical(const QString& path) {
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
+}
+
+// The file a message names: as written, else against the source's folder; DOS names come in
+// upper case, so a name that is not there as written is looked up without regard to case.
+QString resolvedFile(const QByteArray& named, const QString& sourceFolder) {
+    const QString name = QString::fromLocal8Bit(named).trimmed();
+    if (name.isEmpty())
+        return {};
+    const QString path = QDir(sourceFolder).filePath(QDir::fromNativeSeparators(name));
+    if (QFileInfo(path).isFile())
+        return canonical(path);
+    const QFileInfo wanted(path);
+    const QStringList entries = wanted.dir().entryList(QDir::Files);
+    for (const QString& entry : entries)
+        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return canonical(wanted.dir().filePath(entry));
+    return {};
+}
+
+QString explanation(const QByteArray& line) {
+    QByteArray entry = ErrorCatalogue::entry(BuildMessages::errorCodeOf(line));
+    if (entry.startsWith('\r'))
+        entry.remove(0, 1);
+    // The catalogue breaks its lines with a carriage return alone.
+    entry.replace('\r', '\n');
+    return QString::fromLocal8Bit(entry);
+}
+
+QByteArray encodedFor(const CKeltoView& view, const QString& text) {
+    return view.isUtf8() ? text.toUtf8() : text.toLatin1();
+}
+
+} // namespace
+
+BuildMarks& BuildMarks::of(DocumentManager& documents) {
+    auto* marks = documents.findChild<BuildMarks*>(QString(), Qt::FindDirectChildrenOnly);
+    return marks ? *marks : *new BuildMarks(documents);
+}
+
+BuildMarks::BuildMarks(DocumentManager& documents) : QObject(&documents), m_documents(documents) {
+    connect(&documents, &DocumentManager::documentsChanged, this, &BuildMarks::markOpenWindows);
+}
+
+void BuildMarks::place(const QByteArray& output, const QString& sourceFolder) {
+    clear();
+    if (!ProfileKeys::buildmarks.isSet())
+        return;
+    const BuildMessages messages = BuildMessages::read(output);
+    // The mark the message read last went to, and where its continuation lines go.
+    qsizetype current = -1;
+    qsizetype continuationAt = 0;
+    for (const QByteArray& line : messages.lines) {
+        const QString message = QString::fromLocal8Bit(line);
+        if (!BuildMessages::isMainErrorLine(line)) {
+            // A continuation belongs to the message above it, before its explanation.
+            if (current >= 0) {
+                m_marks[current].text.insert(continuationAt, '\n' + message);
+                continuationAt += message.size() + 1;
+            }
+            continue;
+        }
+        current = -1;
+        const BuildMessages::Location location = BuildMessages::locationOf(line);
+        const QString path =
+            location.line > 0 ? resolvedFile(location.file, sourceFolder) : QString();
+        if (path.isEmpty())
+            continue;
+        const QString text = message + '\n' + explanation(line);
+        for (qsizetype i = 0; i < m_marks.size() && current < 0; ++i)
+            if (m_marks[i].path == path && m_marks[i].line == location.line)
+                current = i;
+        if (current >= 0) {
+            // Messages on one line share its mark.
+            m_marks[current].text += "\n\n";
+            continuationAt = m_marks[current].text.size() + message.size();
+            m_marks[current].text += text;
+        } else {
+            current = m_marks.size();
+            continuationAt = message.size();
+            m_marks.append({path, location.line, text});
+        }
+    }
+    markOpenWindows();
+}
+
+void BuildMarks::clear() {
+    for (Marked& marked : m_marked)
+        if (marked.view)
+            unmarkView(*marked.view);
+    m_marked.clear();
+    m_marks.clear();
+}
+
+bool BuildMarks::isEmpty() const {
+    return std::none_of(m_marks.begin(), m_marks.end(),
+                        [](const Mark& mark) { return mark.line > 0; });
+}
+
+void BuildMarks::markOpenWindows() {
+    m_marked.erase(std::remove_if(m_marked.begin(), m_marked.end(),
+                                  [](const Marked& marked) { return marked.view.isNull(); }),
+                   m_marked.end());
+    if (isEmpty())
+        return;
+    for (CKeltoDoc* document : m_documents.documents()) {
+        CKeltoView* view = document->view();
+        if (!view || document->GetPathName().isEmpty())
+            continue;
+        const bool known =
+            std::any_of(m_marked.begin(), m_marked.end(),
+                        [view](const Marked& marked) { return marked.view == view; });
+        if (!known)
+            markView(*view, canonical(document->GetPathName()));
+    }
+}
+
+void BuildMarks::markView(CKeltoView& view, const QString& path) {
+    Marked marked{&view, path, {}, {}};
+    const QPalette palette = QApplication::palette();
+    for (int i = 0; i < m_marks.size(); ++i) {
+        const Mark& mark = m_marks[i];
+        if (mark.path != path || mark.line < 1 || mark.line > view.GetLineCount())
+            continue;
+        const auto line = static_cast<unsigned long>(mark.line - 1);
+        const int handle = static_cast<int>(
+            view.SendScintilla(QsciScintillaBase::SCI_MARKERADD, line, static_cast<long>(kMarker)));
+        if (handle < 0)
+            continue;
+        marked.handles.insert(handle, i);
+        view.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETTEXT, line,
+                           encodedFor(view, mark.text).constData());
+        view.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETSTYLE, line,
+                           static_cast<long>(kAnnotationStyle));
+    }
+    if (marked.handles.isEmpty())
+        return;
+
+    // The text beneath the line takes the colours of a tooltip, which suit any palette.
+    view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, kAnnotationStyle,
+                       colorRef(palette.color(QPalette::ToolTipText)));
+    view.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, kAnnotationStyle,
+                       colorRef(palette.color(QPalette::ToolTipBase)));
+    view.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETVISIBLE,
+                       static_cast<unsigned long>(QsciScintillaBase::ANNOTATION_BOXED));
+    view.SendScintilla(QsciScintillaBase::SCI_MARKERDEFINE, kMarker,
+                       static_cast<long>(QsciScintillaBase::SC_MARK_CIRCLE));
+    view.SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, kMarker, colorRef(Qt::darkRed));
+    view.SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, kMarker, colorRef(Qt::red));
+    const long mask = view.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, kMargin);
+    view.SendScintilla(QsciScintillaBase::SCI_SETMARGINMASKN, kMargin, mask | 1L << kMarker);
+    if (view.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, kMargin) == 0)
+        view.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, kMargin,
+                           static_cast<long>(kMarginWidth));
+    const long events = view.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    view.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events | kChangeEvents);
+    CKeltoView* target = &view;
+    marked.modified =
+        connect(&view, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this, target](int position, int type, const char*, int length, int linesAdded) {
+                    onModified(target, position, type, length, linesAdded);
+                });
+    m_marked.append(marked);
+}
+
+void BuildMarks::unmarkView(CKeltoView& view) {
+    const auto marked = std::find_if(m_marked.begin(), m_marked.end(),
+                                     [&view](const Marked& entry) { return entry.view == &view; });
+    if (marked == m_marked.end())
+        return;
+    disconnect(marked->modified);
+    for (auto it = marked->handles.cbegin(); it != marked->handles.cend(); ++it) {
+        const long line = view.SendScintilla(QsciScintillaBase::SCI_MARKERLINEFROMHANDLE,
+                                             static_cast<unsigned long>(it.key()));
+        view.SendScintilla(QsciScintillaBase::SCI_MARKERDELETEHANDLE,
+                           static_cast<unsigned long>(it.key()));
+        if (line >= 0)
+            view.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETTEXT,
+                               static_cast<unsigned long>(line), static_cast<const char*>(nullptr));
+    }
+    marked->handles.clear();
+    const long events = view.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    view.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events & ~kChangeEvents);
+    // The margin stays while the bookmarks it shares still need it.
+    const long mask = view.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, kMargin);
+    if (view.SendScintilla(QsciScintillaBase::SCI_MARKERNEXT, 0UL, mask) < 0)
+        view.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, kMargin, 0L);
+}
+
+void BuildMarks::onModified(CKeltoView* view, int position, int type, int length, int linesAdded) {
+    if (!(type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)))
+        return;
+    const auto marked = std::find_if(m_marked.begin(), m_marked.end(),
+                                     [view](const Marked& entry) { return entry.view == view; });
+    if (marked == m_marked.end())
+        return;
+    const long first = view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                           static_cast<unsigned long>(position));
+    const long last = type & QsciScintillaBase::SC_MOD_INSERTTEXT
+                          ? view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                static_cast<unsigned long>(position + length))
+                          : first;
+    for (auto it = marked->handles.begin(); it != marked->handles.end();) {
+        const long line = view->SendScintilla(QsciScintillaBase::SCI_MARKERLINEFROMHANDLE,
+                                              static_cast<unsigned long>(it.key()));
+        if (line < first || line > last) {
+            ++it;
+            continue;
+        }
+        view->SendScintilla(QsciScintillaBase::SCI_MARKERDELETEHANDLE,
+                            static_cast<unsigned long>(it.key()));
+        view->SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETTEXT,
+                            static_cast<unsigned long>(line), static_cast<const char*>(nullptr));
+        m_marks[it.value()].line = 0;
+        it = marked->handles.erase(it);
+    }
+    if (linesAdded != 0)
+        followLines(*view);
+    if (marked->handles.isEmpty())
+        unmarkView(*view);
+}
+
+void BuildMarks::followLines(CKeltoView& view) {
+    for (const Marked& marked : m_marked) {
+        if (marked.view != &view)
+            continue;
+        for (auto it = marked.handles.cbegin(); it != marked.handles.cend(); ++it) {
+            const long line = view.SendScintilla(QsciScintillaBase::SCI_MARKERLINEFROMHANDLE,
+                                                 static_cast<unsigned long>(it.key()));
+            if (line >= 0)
+                m_marks[it.value()].line = static_cast<int>(line) + 1;
+        }
+    }
+}
+
+QList<int> BuildMarks::markedLines(const QString& path) const {
+    const QString wanted = canonical(path);
+    QList<int> lines;
+    for (const Mark& mark : m_marks)
+        if (mark.path == wanted && mark.line > 0)
+            lines << mark.line;
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void BuildMarks::goToNext(bool forward) {
+    if (isEmpty())
+        return;
+    QStringList files;
+    for (const Mark& mark : m_marks)
+        if (!files.contains(mark.path))
+            files << mark.path;
+    struct Place {
+        int file;
+        int line;
+        bool operator<(const Place& other) const {
+            return file != other.file ? file < other.file : line < other.line;
+        }
+    };
+    QList<Place> places;
+    for (const Mark& mark : m_marks)
+        if (mark.line > 0)
+            places.append({static_cast<int>(files.indexOf(mark.path)), mark.line});
+    std::sort(places.begin(), places.end());
+
+    Place here{-1, 0};
+    if (CKeltoDoc* document = m_documents.activeDocument()) {
+        const int file = static_cast<int>(files.indexOf(canonical(document->GetPathName())));
+        if (file >= 0 && document->view())
+            here = {file, document->view()->LineFromChar(-1) + 1};
+    }
+    auto target = places.constBegin();
+    if (forward) {
+        target = std::upper_bound(places.constBegin(), places.constEnd(), here);
+        if (target == places.constEnd())
+            target = places.constBegin();
+    } else {
+        target = std::lower_bound(places.constBegin(), places.constEnd(), here);
+        target = target == places.constBegin() ? places.constEnd() - 1 : target - 1;
+    }
+    const QString path = files[target->file];
+    const int line = target->line;
+    SourceLocation::open(path, line, 0, std::numeric_limits<int>::max());
+}
