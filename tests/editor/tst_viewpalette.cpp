@@ -1,13 +1,16 @@
 #include <QApplication>
+#include <QListWidget>
 #include <QPalette>
 #include <Qsci/qsciscintillabase.h>
 
 #include "RunningApp.h"
 #include "app/AppState.h"
+#include "build/CBuildWindow.h"
 #include "editor/SyntaxFormatter.h"
 
-// The source view in the application's palette: paper, text, selection, caret and margins
-// follow a dark palette set while the program runs, and come back with the light one.
+// The source view and the Build Window's list in the application's palette: paper, text,
+// selection, caret and margins follow a dark palette set while the program runs, and come
+// back with the light one.
 class TestViewPalette : public QObject {
     Q_OBJECT
 
@@ -92,6 +95,27 @@ private slots:
         const QImage back = shot(view);
         QCOMPARE(back.pixelColor(back.width() - 2, back.height() - 2),
                  m_light.color(QPalette::Base));
+    }
+
+    void theBuildWindowsListFollowsThePalette() {
+        m_run->app->state().buildOutput.text = "\r\nT.ASM(3): Error: 21h  Symbol not defined\r\n";
+        CBuildWindow window(m_run->app->state());
+        auto* list = window.findChild<QListWidget*>("1036");
+        QVERIFY(list);
+        window.show();
+        list->clearSelection();
+        const auto paper = [list] {
+            const QImage image = list->viewport()->grab().toImage();
+            return image.pixelColor(image.width() - 2, image.height() - 2);
+        };
+        QCOMPARE(paper(), m_light.color(QPalette::Base));
+
+        QApplication::setPalette(darkPalette());
+        QTRY_COMPARE(paper(), darkPalette().color(QPalette::Base));
+        QCOMPARE(list->palette().color(QPalette::Text), darkPalette().color(QPalette::Text));
+
+        QApplication::setPalette(m_light);
+        QTRY_COMPARE(paper(), m_light.color(QPalette::Base));
     }
 
     // A keyword coloured "Black" would vanish on dark paper: it is drawn in the text colour.
