@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "app/ErrorReport.h"
+#include "app/Platform.h"
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
 #include "app/SingleInstance.h"
@@ -106,6 +107,7 @@ void CKeltoApp::registerCommands() {
 bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     // A running copy comes to the front; this one ends. Only open requests and a workspace
     // are passed on.
+    Platform::keepRunningPastFileSizeLimit();
     if (SingleInstance::sendToRunning(commandLine.openRequests, commandLine.workspace))
         return false;
 
@@ -143,12 +145,10 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
             ? commandLine.workspace
             : (ProfileKeys::loadws.isSet() ? ProfileKeys::lastws.read() : QString());
     if (!workspace.isEmpty()) {
-        if (WorkspaceFile::ReadWorkspaceFile(m_state, workspace)) {
+        if (WorkspaceFile::LoadWorkspaceFile(m_state, workspace)) {
             m_workspaceLoader->start();
             if (!commandLine.workspace.isEmpty())
                 ProfileKeys::lastws.write(workspace);
-        } else {
-            UserDialogs::message(WorkspaceFile::kInvalidMessage);
         }
     }
 

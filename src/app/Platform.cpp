@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,27 +41,6 @@ QString Platform::programFilter() {
 #endif
 }
 
-bool Platform::openRegularFile(QFile& file, const QString& path) {
-#ifdef Q_OS_UNIX
-    // Opening a pipe for reading waits for a writer unless the open itself may not wait; the
-    // file's kind is then read from the open descriptor, so it cannot change in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-#else
-    if (!QFileInfo(path).isFile())
-        return false;
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly);
-#endif
-}
-
 QStringList Platform::driveEntries() {
 #ifdef Q_OS_WIN
     return {"A:", "B:", "C:", "D:"};
@@ -79,3 +61,110 @@ bool Platform::isTypingChord(Qt::KeyboardModifiers modifiers) {
     return false;
 #endif
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+Platform::FileKind kindOf(mode_t mode) {
+    if (S_ISREG(mode))
+        return Platform::FileKind::Regular;
+    if (S_ISDIR(mode))
+        return Platform::FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return Platform::FileKind::NamedPipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Platform::FileKind::Device;
+    if (S_ISSOCK(mode))
+        return Platform::FileKind::Socket;
+    return Platform::FileKind::Other;
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+Platform::FileKind Platform::fileKind(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return FileKind::Missing;
+    return kindOf(status.st_mode);
+}
+
+Platform::FileKind Platform::openRegularFile(QFile& file, const QString& path, QString& error) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (path.isEmpty() || ::stat(name.constData(), &status) != 0) {
+        error = systemError(path.isEmpty() ? ENOENT : errno);
+        return FileKind::Missing;
+    }
+    // Only a regular file is opened at all: opening a device can have effects of its own.
+    if (!S_ISREG(status.st_mode))
+        return kindOf(status.st_mode);
+    // The path may have become a named pipe since it was looked at; without O_NONBLOCK that
+    // open would wait for a writer for good.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = systemError(errno);
+        return FileKind::Missing;
+    }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return kindOf(status.st_mode);
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        error = file.errorString();
+        return FileKind::Missing;
+    }
+    return FileKind::Regular;
+}
+
+void Platform::keepRunningPastFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void Platform::takeOverAttributes(QFileDevice& written, const QString& replaced) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(replaced).constData(), &status) != 0)
+        return;
+    const int descriptor = written.handle();
+    // Owner first: changing it clears the set-user and set-group bits the mode then restores.
+    // Only the superuser may give a file away; a member of the group may still keep that.
+    // Failing both, the new file keeps the saver's own group: the user may not give it the old.
+    [[maybe_unused]] const bool groupKept =
+        ::fchown(descriptor, status.st_uid, status.st_gid) == 0 ||
+        ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) == 0;
+    ::fchmod(descriptor, status.st_mode & 07777);
+}
+#else
+Platform::FileKind Platform::fileKind(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return FileKind::Missing;
+    if (info.isDir())
+        return FileKind::Folder;
+    return info.isFile() ? FileKind::Regular : FileKind::Other;
+}
+
+Platform::FileKind Platform::openRegularFile(QFile& file, const QString& path, QString& error) {
+    const FileKind kind = fileKind(path);
+    if (kind != FileKind::Regular && kind != FileKind::Missing)
+        return kind;
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return FileKind::Missing;
+    }
+    return FileKind::Regular;
+}
+
+void Platform::keepRunningPastFileSizeLimit() {}
+
+void Platform::takeOverAttributes(QFileDevice& written, const QString& replaced) {
+    if (QFileInfo::exists(replaced))
+        written.setPermissions(QFile::permissions(replaced));
+}
+#endif

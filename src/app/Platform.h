@@ -5,6 +5,7 @@
 #include <Qt>
 
 class QFile;
+class QFileDevice;
 class QProcess;
 
 // What differs between the systems the program runs on, in one place.
@@ -17,9 +18,6 @@ QString programFileName(const QString& base);
 // The file-dialog filter for choosing a program: on systems whose programs need not carry an
 // extension, every file is offered as well.
 QString programFilter();
-// Opens path for reading only when it is a regular file, without ever waiting on it: a named
-// pipe or a device is refused rather than opened. True when file is open.
-bool openRegularFile(QFile& file, const QString& path);
 // The drives a folder list offers after "All": "A:" to "D:" where drives have letters, each
 // standing for its root folder; none elsewhere.
 QStringList driveEntries();
@@ -27,4 +25,22 @@ QStringList driveEntries();
 // or Alt is among them: Windows reports AltGr as Ctrl+Alt, and macOS reports Option, which
 // types the second character of many keys, as Alt.
 bool isTypingChord(Qt::KeyboardModifiers modifiers);
+
+// What a path names, as far as reading it as a file is concerned.
+enum class FileKind { Missing, Regular, Folder, NamedPipe, Device, Socket, Other };
+// Told from the file's status alone: nothing is opened, so a named pipe never holds the
+// caller waiting for a writer.
+FileKind fileKind(const QString& path);
+// Opens path for reading only when it is a regular file at the moment of opening, without
+// ever waiting in the open. Returns the kind found; file is open only for Regular. error
+// receives the system's reason when the path could not be looked at or opened at all
+// (kind Missing).
+FileKind openRegularFile(QFile& file, const QString& path, QString& error);
+
+// A write beyond the process's file-size limit then fails with an error the save reports,
+// instead of ending the program and every unsaved text with it.
+void keepRunningPastFileSizeLimit();
+// Gives the file being written the permission bits, and where the user may the owner and
+// group, of the file it is about to replace.
+void takeOverAttributes(QFileDevice& written, const QString& replaced);
 } // namespace Platform

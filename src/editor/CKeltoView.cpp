@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <Qsci/qsciprinter.h>
+#include <new>
 
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
@@ -219,6 +220,13 @@ void CKeltoView::setContent(const QByteArray& bytes) {
     SendScintilla(SCI_RELEASELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    // The control keeps a failed allocation to itself; a text that did not fit is no text.
+    if (SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC) {
+        SendScintilla(SCI_SETSTATUS, static_cast<unsigned long>(SC_STATUS_OK));
+        SendScintilla(SCI_CLEARALL);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+        throw std::bad_alloc();
+    }
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -322,7 +330,16 @@ QString CKeltoView::GetSelText() const {
 }
 
 void CKeltoView::ReplaceSel(const QString& text, bool canUndo) {
-    const QByteArray bytes = encode(text);
+    ReplaceSelBytes(encode(text), canUndo);
+}
+
+void CKeltoView::ReplaceSelBytes(const QByteArray& bytes, bool canUndo) {
+    // The control keeps the bytes whatever its code page, so the text already there stays
+    // as it is; only how it is shown and counted changes.
+    if (m_utf8 && !isValidUtf8(bytes)) {
+        m_utf8 = false;
+        SendScintilla(SCI_SETCODEPAGE, 0L);
+    }
     if (!canUndo)
         SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_TARGETFROMSELECTION);

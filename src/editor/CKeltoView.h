@@ -31,7 +31,8 @@ public:
     QByteArray content() const;
     // Replaces the whole text by the file's bytes, with no undo history and no modified mark.
     // Valid UTF-8 is shown as UTF-8, anything else as 8-bit text; either way the bytes come
-    // back unchanged from content().
+    // back unchanged from content(). Throws std::bad_alloc, leaving the view empty, when the
+    // text does not fit in memory.
     void setContent(const QByteArray& bytes);
     bool isUtf8() const { return m_utf8; }
 
@@ -46,6 +47,9 @@ public:
     void SetSel(int start, int end);
     QString GetSelText() const;
     void ReplaceSel(const QString& text, bool canUndo = true);
+    // Puts the bytes in place of the selection exactly as they are. Bytes that are not UTF-8
+    // turn a UTF-8 text into 8-bit text first, as opening a file holding them would.
+    void ReplaceSelBytes(const QByteArray& bytes, bool canUndo = true);
     // Sets the text colour of the selected characters (0x00BBGGRR); never marks the document
     // modified and never enters the undo history.
     void SetSelectionColor(quint32 colorRef);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <Qsci/qsciprinter.h>
+#include <new>
 
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
@@ -79,16 +80,23 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
             return document;
         }
     }
-    const TextFile::ReadResult file = TextFile::read(path);
-    if (!file.error.isEmpty()) {
-        UserDialogs::message(QString("Cannot open the file \"%1\":\n%2").arg(path, file.error),
+    auto refuse = [&path](const QString& reason) {
+        UserDialogs::message(QString("Cannot open the file \"%1\":\n%2").arg(path, reason),
                              UserDialogs::Icon::Warning);
         return nullptr;
-    }
+    };
+    const TextFile::ReadResult file = TextFile::read(path);
+    if (!file.error.isEmpty())
+        return refuse(file.error);
     // Documents are opened under their full path, which also becomes the caption.
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     CKeltoDoc* document = createDocument(fullPath);
-    document->view()->setContent(file.bytes);
+    try {
+        document->view()->setContent(file.bytes);
+    } catch (const std::bad_alloc&) {
+        destroyDocument(*document);
+        return refuse("There is not enough memory to hold its text.");
+    }
     document->SetPathName(fullPath);
     // The tree knows the document by its full path, the name it is removed by when it closes.
     emit openFileEntryAdded(document->GetPathName());

@@ -1,8 +1,6 @@
 #include "editor/EditingCommands.h"
 
-#include <QFile>
 #include <QGuiApplication>
-#include <QStringDecoder>
 #include <algorithm>
 #include <climits>
 
@@ -76,16 +74,6 @@ void goTo(CKeltoView& view) {
     view.SetSel(start, start);
 }
 
-QString decodeFor(const CKeltoView& view, const QByteArray& bytes) {
-    if (view.isUtf8()) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(bytes);
-        if (!decoder.hasError())
-            return text;
-    }
-    return QString::fromLatin1(bytes);
-}
-
 void insertFileAsText(CKeltoView& view) {
     UserDialogs::FileChoice choice;
     choice.kind = UserDialogs::FileChoice::Kind::OpenOne;
@@ -95,13 +83,18 @@ void insertFileAsText(CKeltoView& view) {
         return;
     // Read whole and closed at once: other programs keep their access to the file, since the
     // platform has no way to refuse them writing while it is open.
-    QFile file(paths.first());
-    if (!file.open(QIODevice::ReadOnly))
+    const TextFile::ReadResult file = TextFile::read(paths.first());
+    if (file.refused) {
+        UserDialogs::message(
+            QString("Cannot insert the file \"%1\":\n%2").arg(paths.first(), file.error),
+            UserDialogs::Icon::Warning);
+        return;
+    }
+    if (!file.error.isEmpty())
         throw CFileException();
-    const QByteArray bytes = file.readAll();
-    file.close();
-    // Line breaks arrive as the editor keeps them, whatever the file uses.
-    view.ReplaceSel(decodeFor(view, TextFile::withCrLf(bytes)), true);
+    // The file's bytes go in as they are, as opening the file would show them; only the line
+    // breaks arrive as the editor keeps them, whatever the file uses.
+    view.ReplaceSelBytes(TextFile::withCrLf(file.bytes), true);
 }
 
 void insertSignature(CKeltoView& view) {

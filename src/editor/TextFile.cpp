@@ -1,8 +1,72 @@
 #include "editor/TextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <new>
+
+#include "app/Platform.h"
+
+namespace {
+
+// Why a path of this kind is not read or written as a file; "" for a regular or missing one.
+QString refusal(Platform::FileKind kind) {
+    switch (kind) {
+    case Platform::FileKind::Missing:
+    case Platform::FileKind::Regular:
+        return {};
+    case Platform::FileKind::Folder:
+        return "It is a folder, not a file.";
+    case Platform::FileKind::NamedPipe:
+        return "It is a named pipe, not a regular file.";
+    case Platform::FileKind::Device:
+        return "It is a device, not a regular file.";
+    case Platform::FileKind::Socket:
+        return "It is a socket, not a regular file.";
+    case Platform::FileKind::Other:
+        break;
+    }
+    return "It is not a regular file.";
+}
+
+QString tooLarge(qint64 size) {
+    return QString("It is %1 bytes long, more than the %2 bytes the editor can hold.")
+        .arg(size)
+        .arg(TextFile::kMaxDocumentBytes);
+}
+
+// Reads up to limit bytes; with whole set, a file that holds more is refused instead.
+TextFile::ReadResult readUpTo(const QString& path, qint64 limit, bool whole) {
+    QFile file;
+    QString error;
+    const Platform::FileKind kind = Platform::openRegularFile(file, path, error);
+    if (kind != Platform::FileKind::Regular)
+        return error.isEmpty() ? TextFile::ReadResult{{}, refusal(kind), true}
+                               : TextFile::ReadResult{{}, error};
+    // The size on disk is checked before anything is read; files that report no size (those
+    // the system makes up as they are read) are measured while reading.
+    if (whole && file.size() > limit)
+        return {{}, tooLarge(file.size()), true};
+    try {
+        QByteArray bytes;
+        while (bytes.size() < limit) {
+            const qint64 expected = std::max<qint64>(file.size() - bytes.size(), 64 * 1024);
+            const QByteArray chunk = file.read(std::min(limit - bytes.size(), expected));
+            if (chunk.isEmpty())
+                break;
+            bytes += chunk;
+        }
+        if (whole && bytes.size() == limit && !file.read(1).isEmpty())
+            return {{}, tooLarge(std::max(file.size(), limit + 1)), true};
+        if (file.error() != QFileDevice::NoError)
+            return {{}, file.errorString()};
+        return {std::move(bytes), {}};
+    } catch (const std::bad_alloc&) {
+        return {{}, "There is not enough memory to read it."};
+    }
+}
+
+} // namespace
 
 QByteArray TextFile::withCrLf(const QByteArray& bytes) {
     QByteArray out;
@@ -25,25 +89,32 @@ QByteArray TextFile::withCrLf(const QByteArray& bytes) {
 }
 
 TextFile::ReadResult TextFile::read(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        return {{}, "It is a folder, not a file."};
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString()};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, file.errorString()};
-    return {std::move(bytes), {}};
+    return readUpTo(path, kMaxDocumentBytes, true);
+}
+
+TextFile::ReadResult TextFile::readStart(const QString& path, qsizetype bytes) {
+    return readUpTo(path, bytes, false);
 }
 
 QString TextFile::write(const QString& path, const QByteArray& bytes) {
+    // Writing to a named pipe would wait for a reader for good, and a device is no file.
+    const QString refused = refusal(Platform::fileKind(path));
+    if (!refused.isEmpty())
+        return refused;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, a write that fails says why (a full disk, the file-size limit) at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
+    Platform::takeOverAttributes(file, path);
+    // A write that stops short is tried on from where it stopped: the next one tells why.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+        if (step <= 0) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return error;
+        }
+        written += step;
     }
     if (!file.commit())
         return file.errorString();

@@ -2,18 +2,32 @@
 
 #include <QByteArray>
 #include <QString>
+#include <limits>
 
-// The file side of a source document: bytes in, bytes out.
+// The file side of a source document: bytes in, bytes out. Every file the program reads from
+// a path it was given comes through here, so what is not a regular file is refused in one
+// place and never opened in a way that could wait or read without end.
 namespace TextFile {
 // Every line break (CR LF, a lone LF or a lone CR) as CR LF.
 QByteArray withCrLf(const QByteArray& bytes);
 
+// The most a document may hold: the view counts positions in int, and half of that range
+// leaves room to edit what was loaded.
+inline constexpr qint64 kMaxDocumentBytes = std::numeric_limits<int>::max() / 2;
+
 struct ReadResult {
     QByteArray bytes;
     QString error; // empty on success
+    // The path is there but names no regular file, or one too large to hold: error says which.
+    bool refused = false;
 };
+// The whole file. A path that is not a regular file, or a file larger than a document may
+// hold, is refused with the reason and not read.
 ReadResult read(const QString& path);
-// Writes through a temporary file that replaces the old one only when complete.
-// Returns the reason of a failure, or an empty string.
+// At most the first bytes of the file, under the same check of what the path names.
+ReadResult readStart(const QString& path, qsizetype bytes);
+// Writes through a temporary file that replaces the old one only when complete, keeping the
+// old file's permissions and, where the user may, its owner and group. A path that names
+// something other than a regular file is refused. Returns the reason of a failure, or "".
 QString write(const QString& path, const QByteArray& bytes);
 } // namespace TextFile

@@ -42,7 +42,9 @@ QString decoded(const QByteArray& bytes) {
 // Reads the whole of a searchable file: regular, not too large and not binary.
 std::optional<QByteArray> searchableBytes(const QString& path) {
     QFile file;
-    if (!Platform::openRegularFile(file, path) || file.size() > FileSearch::kMaxFileSize)
+    QString error;
+    if (Platform::openRegularFile(file, path, error) != Platform::FileKind::Regular ||
+        file.size() > FileSearch::kMaxFileSize)
         return std::nullopt;
     // The file may grow between the size check and the read.
     QByteArray bytes = file.read(FileSearch::kMaxFileSize + 1);

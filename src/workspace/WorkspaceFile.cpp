@@ -1,7 +1,6 @@
 #include "workspace/WorkspaceFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cstring>
 
@@ -20,11 +19,11 @@ QString pathFromRecord(const QByteArray& bytes) {
 
 } // namespace
 
-bool WorkspaceFile::ReadWorkspaceFile(AppState& state, const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.read(sizeof(WorkspaceRecord));
+bool WorkspaceFile::ReadWorkspaceFile(AppState& state, const QString& path, QString* refusal) {
+    const TextFile::ReadResult file = TextFile::readStart(path, sizeof(WorkspaceRecord));
+    if (file.refused && refusal)
+        *refusal = file.error;
+    const QByteArray& data = file.bytes;
     // A file without even its first byte carries no marker, whatever the record holds.
     if (data.isEmpty())
         return false;
@@ -36,6 +35,19 @@ bool WorkspaceFile::ReadWorkspaceFile(AppState& state, const QString& path) {
     state.workspace = copy;
     state.workspacePath = QFileInfo(path).absoluteFilePath();
     return true;
+}
+
+bool WorkspaceFile::LoadWorkspaceFile(AppState& state, const QString& path) {
+    QString refusal;
+    if (ReadWorkspaceFile(state, path, &refusal))
+        return true;
+    if (refusal.isEmpty())
+        UserDialogs::message(kInvalidMessage);
+    else
+        UserDialogs::message(
+            QString("Cannot open the workspace file \"%1\":\n%2").arg(path, refusal),
+            UserDialogs::Icon::Warning);
+    return false;
 }
 
 void WorkspaceFile::OpenWorkspaceFiles(const AppState& state, DocumentManager& documents) {
@@ -116,10 +128,8 @@ void WorkspaceFile::OpenWorkspace(AppState& state, DocumentManager& documents,
                                   const QString& path) {
     if (!WorkspaceCommands::SaveModifiedWorkspace(state))
         return;
-    if (!ReadWorkspaceFile(state, path)) {
-        UserDialogs::message(kInvalidMessage);
+    if (!LoadWorkspaceFile(state, path))
         return;
-    }
     // Whatever the workspace it replaced had unsaved was saved or declined just now.
     state.workspaceModified = false;
     OpenWorkspaceFiles(state, documents);

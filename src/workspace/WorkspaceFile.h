@@ -14,8 +14,12 @@ inline constexpr const char* kInvalidMessage = "Invalid WorkSpace File";
 // Reads the file over a copy of the record (a short file replaces only its own bytes). The
 // copy becomes the record only when the file has a first byte, that byte is the open marker
 // and the count lies within 0 to 80; otherwise the record is left unchanged and false is
-// returned.
-bool ReadWorkspaceFile(AppState& state, const QString& path);
+// returned. A path that names no regular file is never opened so that it could wait; refusal
+// then receives why.
+bool ReadWorkspaceFile(AppState& state, const QString& path, QString* refusal = nullptr);
+// ReadWorkspaceFile, telling the user when the file is not a valid workspace: a path that
+// names no regular file is named with the reason, anything else is kInvalidMessage.
+bool LoadWorkspaceFile(AppState& state, const QString& path);
 // Opens every file entry, from the last to the first, so that the first ends up active.
 void OpenWorkspaceFiles(const AppState& state, DocumentManager& documents);
 // The file Save Workspace writes.

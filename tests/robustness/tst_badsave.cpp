@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <csignal>
-#include <sys/resource.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ScriptedDialogs.h"
@@ -13,35 +15,6 @@
 #include "editor/DocumentManager.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
-
-namespace {
-
-// Makes every write of this process beyond a few kilobytes fail as on a full disk, for as long
-// as it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = SIG_DFL;
-    bool m_active = false;
-};
-
-} // namespace
 
 // Saves that cannot be done: the user reads why, the old file stays as it was, and the text in
 // the window stays whole and marked as unsaved so that nothing typed is lost.
@@ -108,32 +81,89 @@ private slots:
         QCOMPARE(document->GetPathName(), path);
     }
 
-    void saveOnAFullDiskKeepsTheOldFile() {
+    void saveBeyondTheFileSizeLimitKeepsTheOldFile() {
+        // The program's own save runs in a child process whose file-size limit is lowered just
+        // before it: had the program not set the limit's signal aside, the child would end by
+        // that signal with its text unsaved.
         QTemporaryDir folder;
         const QString path = folder.filePath("main.asm");
         writeFile(path, "old\r\n");
+        constexpr int kLength = 260000;
+        QProcess child;
+        child.start(TestSupport::helperPath("helper_appsave"),
+                    {path, QString::number(kLength), QString::number(16 * 1024)});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> saves = child.readAllStandardOutput().split('\n');
+        QCOMPARE(saves.size(), 3);
+        const QList<QByteArray> refused = saves[0].split('\t');
+        QCOMPARE(refused.size(), 3);
+        QCOMPARE(refused[0], QString("Cannot save the file \"%1\":\\n%2")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG)))
+                                 .toLocal8Bit());
+        QCOMPARE(refused[1], QByteArray("modified"));
+        QCOMPARE(refused[2], QByteArray("5"));
+
+        // With room again the same text is saved whole, and no piece of the failed one stays.
+        QCOMPARE(saves[1], "\tsaved\t" + QByteArray::number(kLength));
+        QCOMPARE(TestSupport::readFile(path),
+                 QByteArray("\tMOV AX, BX\r\n").repeated(kLength / 13));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"main.asm"});
+    }
+
+    void saveKeepsTheFilesPermissionsAndOwner_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::newRow("0640, Save") << int(Cmd::FileSave) << 0640 << false;
+        QTest::newRow("0444, overwritten by Save As") << int(Cmd::FileSaveAs) << 0444 << false;
+        QTest::newRow("another owner and group") << int(Cmd::FileSave) << 0664 << true;
+    }
+    void saveKeepsTheFilesPermissionsAndOwner() {
+        QFETCH(int, command);
+        QFETCH(int, mode);
+        QFETCH(bool, otherOwner);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("main.asm");
+        writeFile(path, "old\r\n");
+        const QByteArray name = QFile::encodeName(path);
+        // Only the superuser may give a file away; anyone may hand it to a group of their own.
+        uid_t owner = geteuid();
+        gid_t group = getegid();
+        if (otherOwner) {
+            if (geteuid() == 0) {
+                owner = 4242;
+                group = 4243;
+            } else {
+                gid_t groups[64];
+                const int count = getgroups(64, groups);
+                for (int i = 0; i < count; ++i)
+                    if (groups[i] != getegid())
+                        group = groups[i];
+                if (group == getegid())
+                    QSKIP("the user belongs to no second group");
+            }
+            QCOMPARE(chown(name.constData(), owner, group), 0);
+        }
+        QCOMPARE(chmod(name.constData(), static_cast<mode_t>(mode)), 0);
 
         ScriptedDialogs dialogs;
         TestSupport::StartedApp started;
         CKeltoDoc* document = started.app().documents().OpenDocumentFile(path);
         QVERIFY(document);
-        const QString text = QString("\tMOV AX, BX\r\n").repeated(20000) + "END";
-        replaceText(*document, text);
-        {
-            FileSizeLimit full(16 * 1024);
-            QVERIFY(full.active());
-            started.app().router().execute(Cmd::FileSave);
-        }
-        verifyKeptUnsaved(dialogs, *document, path, text);
-        QCOMPARE(TestSupport::readFile(path), QByteArray("old\r\n"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"main.asm"});
+        replaceText(*document, "new text");
+        dialogs.choosePaths({path});
+        QVERIFY(started.app().router().execute(command));
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(TestSupport::readFile(path), QByteArray("new text\r\n"));
 
-        // With room again the same text is saved whole.
-        QVERIFY(started.app().router().execute(Cmd::FileSave));
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(TestSupport::readFile(path), (text + "\r\n").toLatin1());
-        QVERIFY(!document->IsModified());
+        struct stat status {};
+        QCOMPARE(stat(name.constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), mode);
+        QCOMPARE(status.st_uid, owner);
+        QCOMPARE(status.st_gid, group);
     }
 
     void saveOfAReadOnlyFileAsksForAnotherName() {
