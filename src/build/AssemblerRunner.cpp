@@ -12,9 +12,9 @@
 
 namespace {
 
-// Keeps the first bytes of standard output; once the buffer is full the channel is closed,
-// which makes the process object read and drop the rest, so the assembler never blocks on a
-// full pipe and memory stays flat.
+// Keeps the first bytes of standard output; once a byte beyond the buffer arrives the output
+// counts as cut and the channel is closed, which makes the process object read and drop the
+// rest, so the assembler never blocks on a full pipe and memory stays flat.
 class OutputCapture {
 public:
     explicit OutputCapture(QProcess& process) : m_process(process) {
@@ -23,22 +23,24 @@ public:
     }
 
     void take() {
-        if (m_full)
+        if (m_cut)
             return;
         const qsizetype room = BuildOutput::kCapacity - m_text.size();
-        m_text += m_process.read(room);
-        if (m_text.size() >= BuildOutput::kCapacity) {
-            m_full = true;
+        const QByteArray chunk = m_process.read(room + 1);
+        m_text += chunk.left(room);
+        if (chunk.size() > room) {
+            m_cut = true;
             m_process.closeReadChannel(QProcess::StandardOutput);
         }
     }
 
     QByteArray text() const { return m_text; }
+    bool cut() const { return m_cut; }
 
 private:
     QProcess& m_process;
     QByteArray m_text;
-    bool m_full = false;
+    bool m_cut = false;
 };
 
 void bringMainWindowToFront() {
@@ -86,6 +88,8 @@ int AssemblerRunner::RunAssembler(AppState& state, const QStringList& paths,
     }
     capture.take();
     state.buildOutput.text = capture.text();
+    state.buildOutput.cut = capture.cut();
+    state.buildOutput.source = paths.value(0);
     bringMainWindowToFront();
 
     if (result.outcome == ChildProcessRun::Outcome::Stopped) {

@@ -7,7 +7,9 @@
 namespace {
 
 constexpr char kCr = '\r';
-// The assembler prints two bytes before its first message line.
+constexpr char kLf = '\n';
+// The assembler prints a line break before its first message line: two bytes, or one for a
+// line feed alone.
 constexpr qsizetype kLeadIn = 2;
 // A line this short ends the message lines.
 constexpr qsizetype kEndOfMessagesLength = 2;
@@ -27,10 +29,25 @@ quint32 decimalAt(const QByteArray& text, qsizetype position) {
     return static_cast<quint32>(value);
 }
 
-// Past the next carriage return and the byte after it, or the end.
+// Where the line from position ends: at its carriage return or, for output whose lines end
+// in a line feed alone, at that line feed; the end of the text without either.
+qsizetype lineEnd(const QByteArray& text, qsizetype position) {
+    for (; position < text.size(); ++position)
+        if (text[position] == kCr || text[position] == kLf)
+            return position;
+    return text.size();
+}
+
+// Past the line break at end: a carriage return and the byte after it, or a lone line feed.
+qsizetype pastBreakAt(const QByteArray& text, qsizetype end) {
+    if (end >= text.size())
+        return text.size();
+    return std::min(end + (text[end] == kLf ? 1 : 2), text.size());
+}
+
+// Past the next line break, or the end.
 qsizetype pastLineBreak(const QByteArray& text, qsizetype position) {
-    const qsizetype cr = text.indexOf(kCr, position);
-    return cr < 0 ? text.size() : std::min(cr + 2, text.size());
+    return pastBreakAt(text, lineEnd(text, position));
 }
 
 int hexDigit(char c) {
@@ -48,13 +65,11 @@ BuildMessages BuildMessages::read(const QByteArray& output) {
     const qsizetype nul = output.indexOf('\0');
     const QByteArray text = nul < 0 ? output : output.left(nul);
 
-    qsizetype position = kLeadIn;
+    qsizetype position = text.startsWith(kLf) ? 1 : kLeadIn;
     while (position < text.size()) {
-        qsizetype cr = text.indexOf(kCr, position);
-        if (cr < 0)
-            cr = text.size();
-        const QByteArray line = text.mid(position, cr - position);
-        position = std::min(cr + 2, text.size());
+        const qsizetype end = lineEnd(text, position);
+        const QByteArray line = text.mid(position, end - position);
+        position = pastBreakAt(text, end);
         if (line.size() <= kEndOfMessagesLength)
             break;
         messages.lines << line;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // The assembler's captured standard output of the last run and its exit code.
 struct BuildOutput {
@@ -10,6 +11,11 @@ struct BuildOutput {
 
     QByteArray text; // at most kCapacity bytes
     int lastExitCode = 0;
+    // Whether the assembler printed more than was kept.
+    bool cut = false;
+    // The source the run assembled (for a build, the workspace's main source): the names in
+    // its messages are relative to its folder.
+    QString source;
 
     int length() const { return static_cast<int>(text.size()); }
 };

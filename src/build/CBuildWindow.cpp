@@ -4,18 +4,16 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
-#include "app/CKeltoApp.h"
 #include "app/UserDialogs.h"
 #include "build/DialogControls.h"
-#include "editor/CKeltoDoc.h"
-#include "editor/CKeltoView.h"
-#include "editor/DocumentManager.h"
+#include "build/MessageLocation.h"
 
 namespace {
 constexpr int kShownColumns = 84;
@@ -62,6 +60,11 @@ CBuildWindow::CBuildWindow(const AppState& state, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
+    if (state.buildOutput.cut) {
+        auto* cut = new QLabel(QString("Output cut at %1 bytes").arg(BuildOutput::kCapacity), this);
+        cut->setObjectName("outputCut");
+        layout->addWidget(cut);
+    }
     layout->addLayout(figures);
     layout->addLayout(buttons);
 
@@ -121,17 +124,6 @@ void CBuildWindow::onDoubleClick(int row) {
 void CBuildWindow::open(const AppState& state) {
     CBuildWindow window(state, QApplication::activeWindow());
     UserDialogs::current().run(window);
-    const std::optional<BuildMessages::Location> target = window.goToTarget();
-    if (!target)
-        return;
-    CKeltoDoc* document =
-        CKeltoApp::instance()->documents().OpenDocumentFile(QString::fromLocal8Bit(target->file));
-    if (!document || !document->view())
-        return;
-    CKeltoView& view = *document->view();
-    const int start = view.LineIndex(target->line - 1);
-    if (start < 0)
-        return;
-    view.SetSel(start, start);
-    view.SetSel(start, start + view.LineLength(-1));
+    if (const std::optional<BuildMessages::Location> target = window.goToTarget())
+        MessageLocation::open(*target, state.buildOutput.source);
 }

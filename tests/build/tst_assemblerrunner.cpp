@@ -106,16 +106,21 @@ private slots:
     void theOutputKeepsItsFirstBytes_data() {
         QTest::addColumn<qint64>("printed");
         QTest::addColumn<int>("kept");
-        QTest::newRow("nothing") << qint64(0) << 0;
-        QTest::newRow("just below") << qint64(32766) << 32766;
-        QTest::newRow("exactly full") << qint64(32767) << 32767;
-        QTest::newRow("40000 bytes") << qint64(40000) << 32767;
-        QTest::newRow("100 MB") << qint64(100) * 1024 * 1024 << 32767;
+        QTest::addColumn<bool>("cut");
+        // Six bytes of lead-in come before the printed ones.
+        QTest::newRow("nothing") << qint64(0) << 0 << false;
+        QTest::newRow("exactly the capacity") << qint64(32761) << 32761 << false;
+        QTest::newRow("one byte more") << qint64(32762) << 32761 << true;
+        QTest::newRow("just below") << qint64(32766) << 32766 << true;
+        QTest::newRow("exactly full") << qint64(32767) << 32767 << true;
+        QTest::newRow("40000 bytes") << qint64(40000) << 32767 << true;
+        QTest::newRow("100 MB") << qint64(100) * 1024 * 1024 << 32767 << true;
     }
 
     void theOutputKeepsItsFirstBytes() {
         QFETCH(qint64, printed);
         QFETCH(int, kept);
+        QFETCH(bool, cut);
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         useFakeAssembler();
@@ -128,6 +133,7 @@ private slots:
         QCOMPARE(state().buildOutput.length(), std::min(kept + 6, 32767));
         QCOMPARE(state().buildOutput.text, expected.left(32767));
         QCOMPARE(state().buildOutput.lastExitCode, 1);
+        QCOMPARE(state().buildOutput.cut, cut);
     }
 
     void aShortRunAfterALongOneLeavesNoOlderBytes() {
@@ -141,6 +147,7 @@ private slots:
         assemblerPrints(m_dir->path(), "\r\nshort\r\n");
         run({path("a.asm")});
         QCOMPARE(state().buildOutput.text, QByteArray("\r\nshort\r\n"));
+        QVERIFY(!state().buildOutput.cut);
         qunsetenv("FAKEKELTO_OUTPUT");
         run({path("a.asm")});
         QCOMPARE(state().buildOutput.length(), 0);

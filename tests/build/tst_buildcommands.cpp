@@ -1,6 +1,10 @@
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -328,6 +332,63 @@ private slots:
         run(Cmd::Build);
         QCOMPARE(dialogs.dialogsShown, QStringList{"154"});
         QCOMPARE(state().workspace.built, 1);
+    }
+
+    // The assembler names files as DOS does: in capitals, relative to the folder of the
+    // source it was given, which is not the program's own current folder.
+    void goToFindsTheNamedFileBesideTheAssembledSource_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QByteArray>("named");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("alreadyOpen");
+        QTest::newRow("assemble, capitals")
+            << int(Cmd::Assemble) << QByteArray("HELLO.ASM") << "proj/hello.asm" << false;
+        QTest::newRow("build, capitals")
+            << int(Cmd::Build) << QByteArray("HELLO.ASM") << "proj/hello.asm" << false;
+        QTest::newRow("build, include in a subfolder")
+            << int(Cmd::Build) << QByteArray("INC\\DEFS.INC") << "proj/inc/defs.inc" << false;
+        QTest::newRow("exact name")
+            << int(Cmd::Build) << QByteArray("Mixed.Asm") << "proj/Mixed.Asm" << false;
+        QTest::newRow("window already open")
+            << int(Cmd::Build) << QByteArray("HELLO.ASM") << "proj/hello.asm" << true;
+    }
+
+    void goToFindsTheNamedFileBesideTheAssembledSource() {
+        QFETCH(int, command);
+        QFETCH(QByteArray, named);
+        QFETCH(QString, file);
+        QFETCH(bool, alreadyOpen);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(QDir(m_dir->path()).mkpath("proj/inc"));
+        writeFile(path(file), "line 1\r\nline 2\r\nline 3\r\n");
+        assemblerPrints(m_dir->path(), "\r\n" + named +
+                                           "(2): Error: 21h  Symbol not defined\r\n"
+                                           "\r\nfree: 1000\r\nerrors: 1\r\ndiagnostics: 0\r\n");
+        qputenv("FAKEKELTO_EXIT", "1");
+        if (command == Cmd::Build)
+            openWorkspace("proj/main.asm", "proj/main.com");
+        CKeltoDoc* namedDocument =
+            alreadyOpen ? app().documents().OpenDocumentFile(path(file)) : nullptr;
+        openSource("proj/main.asm");
+        const qsizetype documentsBefore = app().documents().documents().size();
+        dialogs.handleDialog([](QDialog& dialog) {
+            dialog.findChild<QListWidget*>("1036")->setCurrentRow(0);
+            dialog.findChild<QPushButton*>("1")->click();
+            return dialog.result();
+        });
+        QVERIFY(run(command));
+        QCOMPARE(dialogs.dialogsShown, QStringList{"154"});
+        QVERIFY(dialogs.messages.isEmpty());
+        CKeltoDoc* document = app().documents().activeDocument();
+        QVERIFY(document);
+        QCOMPARE(QFileInfo(document->GetPathName()), QFileInfo(path(file)));
+        QCOMPARE(document->view()->GetSelText(), QString("line 2"));
+        QCOMPARE(app().documents().documents().size(), documentsBefore + (alreadyOpen ? 0 : 1));
+        if (alreadyOpen)
+            QCOMPARE(document, namedDocument);
+        // The status bar follows the caret to the start of the selected line.
+        QTRY_COMPARE(started.frame().statusPane(Cmd::CaretPane)->text(), QString("Line 2, Col 1"));
     }
 
     void typingWithAWorkspaceOpenClearsBuiltAtTheNextRefresh() {

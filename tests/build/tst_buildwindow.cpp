@@ -1,5 +1,6 @@
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -110,6 +111,14 @@ private slots:
             << QList<QByteArray>{"A.ASM(1): x", "B.ASM(2): y"} << QList<quint32>{0, 0, 0};
         QTest::newRow("figure without digits") << QByteArray("\r\n\r\nfree: none\r\ne: 3\r\nd:4")
                                                << QList<QByteArray>{} << QList<quint32>{0, 3, 4};
+        QTest::newRow("line feeds alone")
+            << QByteArray(kExample).replace("\r\n", "\n")
+            << QList<QByteArray>{"HELLO.ASM(12): Error: 21h  Symbol not defined",
+                                 "  check the spelling"}
+            << QList<quint32>{1000, 1, 0};
+        QTest::newRow("line feeds after a CR LF lead-in")
+            << QByteArray("\r\nA.ASM(1): x\nB.ASM(2): y\n\nfree: 5\ne: 6\nd: 7\n")
+            << QList<QByteArray>{"A.ASM(1): x", "B.ASM(2): y"} << QList<quint32>{5, 6, 7};
         const QByteArray longLine = "LONG.ASM(1): " + QByteArray(200, 'z');
         QTest::newRow("a long line is kept whole")
             << "\r\n" + longLine + "\r\n\r\n"
@@ -168,13 +177,24 @@ private slots:
         QCOMPARE(location.line, number);
     }
 
+    void theWindowListsTheExampleWithTheContinuationSelected_data() {
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("CR LF") << QByteArray(kExample);
+        QTest::newRow("LF alone") << QByteArray(kExample).replace("\r\n", "\n");
+    }
+
     void theWindowListsTheExampleWithTheContinuationSelected() {
+        QFETCH(QByteArray, output);
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
-        openWindow(dialogs, kExample, [](QDialog& dialog) {
+        openWindow(dialogs, output, [](QDialog& dialog) {
             [&] {
                 QCOMPARE(dialog.windowTitle(), QString("Build Window"));
                 QCOMPARE(list(dialog).count(), 2);
+                QCOMPARE(list(dialog).item(0)->text(),
+                         QString("HELLO.ASM(12): Error: 21h  Symbol not defined"));
+                QCOMPARE(list(dialog).item(1)->text(), QString("  check the spelling"));
+                QVERIFY(!dialog.findChild<QLabel*>("outputCut"));
                 QCOMPARE(list(dialog).currentRow(), 1);
                 QVERIFY(!button(dialog, "1").isEnabled());
                 QVERIFY(!button(dialog, "3").isEnabled());
@@ -185,6 +205,25 @@ private slots:
                 list(dialog).setCurrentRow(0);
                 QVERIFY(button(dialog, "1").isEnabled());
                 QVERIFY(button(dialog, "3").isEnabled());
+            }();
+            return QDialog::Rejected;
+        });
+    }
+
+    void outputCutShortIsNotedBelowTheList() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        app().state().buildOutput.cut = true;
+        openWindow(dialogs, kExample, [](QDialog& dialog) {
+            dialog.show();
+            [&] {
+                const QList<QLabel*> notes = dialog.findChildren<QLabel*>();
+                const auto note = std::find_if(notes.begin(), notes.end(), [](const QLabel* label) {
+                    return label->text() == "Output cut at 32767 bytes";
+                });
+                QVERIFY(note != notes.end());
+                QVERIFY((*note)->isVisible());
+                QVERIFY((*note)->geometry().top() >= list(dialog).geometry().bottom());
             }();
             return QDialog::Rejected;
         });
