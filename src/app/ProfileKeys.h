@@ -47,6 +47,12 @@ inline constexpr IntSetting tabstops{kSettings, "tabstops", 4};
 inline constexpr StringSetting sig{kSettings, "sig", "Your sig goes here"};
 // Whether the lines named by the last run's messages are marked in the source windows.
 inline constexpr IntSetting buildmarks{kSettings, "buildmarks", 1};
+// How every source window shows its text: the line-number margin, blanks and line ends made
+// visible, the zoom step (points added to the font) and the windows as tabs of the main area.
+inline constexpr IntSetting linenumbers{kSettings, "linenumbers", 1};
+inline constexpr IntSetting whitespace{kSettings, "whitespace", 0};
+inline constexpr IntSetting zoom{kSettings, "zoom", 0};
+inline constexpr IntSetting tabbed{kSettings, "tabbed", 0};
 // The maker's web site, the versions file on it and the newsletter's list (placeholder hosts).
 inline constexpr StringSetting VersionFileUrl{kSettings, "VersionFileUrl",
                                               "http://www.vandrell.example/~vrl/docs/versions.txt"};
@@ -90,5 +96,8 @@ inline constexpr IntSetting readme{kProjectCOM, "readme", 0};
 inline constexpr const char* kToolbarState = "ToolbarState";
 inline constexpr const char* kRecentFileList = "Recent File List";
 inline constexpr int kRecentFileCount = 4;
+// The last workspaces opened or saved, newest first, as Workspace1 to Workspace4.
+inline constexpr const char* kRecentWorkspaceList = "Recent Workspace List";
+inline constexpr int kRecentWorkspaceCount = 4;
 
 } // namespace ProfileKeys

@@ -19,6 +19,7 @@
 #include "editor/DocumentManager.h"
 #include "editor/FindReplace.h"
 #include "editor/ViewCommands.h"
+#include "editor/ViewConveniences.h"
 #include "editor/ViewPalette.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
@@ -193,6 +194,7 @@ void CKeltoView::OnInitialUpdate() {
     ViewPalette::apply(*this, palette());
     // Tab stops fall every "tabstops" characters in this view.
     SetTabWidth(ProfileKeys::tabstops.read());
+    ViewConveniences::setUp(*this);
     SetModified(modified);
 }
 

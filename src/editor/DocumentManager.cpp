@@ -7,6 +7,7 @@
 
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
+#include "app/RecentList.h"
 #include "app/UserDialogs.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
@@ -23,9 +24,7 @@ QString canonical(const QString& path) {
     return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
 }
 
-QString recentKey(int index) {
-    return QString("File%1").arg(index + 1);
-}
+const RecentList kRecentFiles(ProfileKeys::kRecentFileList, "File", ProfileKeys::kRecentFileCount);
 
 } // namespace
 
@@ -261,36 +260,19 @@ CKeltoView* DocumentManager::activeView() const {
 }
 
 QStringList DocumentManager::recentFiles() const {
-    QStringList files;
-    for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i) {
-        const QString path =
-            Profile::GetProfileString(ProfileKeys::kRecentFileList, recentKey(i), {});
-        if (!path.isEmpty())
-            files << path;
-    }
-    return files;
+    return kRecentFiles.paths();
 }
 
 void DocumentManager::addRecentFile(const QString& path) {
-    QStringList files = recentFiles();
-    files.removeAll(path);
-    files.prepend(path);
-    for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i)
-        Profile::WriteProfileString(ProfileKeys::kRecentFileList, recentKey(i),
-                                    i < files.size() ? files[i] : QString());
+    kRecentFiles.add(path);
 }
 
 void DocumentManager::openRecentFile(int index) {
     const QStringList files = recentFiles();
     if (index < 0 || index >= files.size())
         return;
-    if (!OpenDocumentFile(files[index])) {
-        QStringList remaining = files;
-        remaining.removeAt(index);
-        for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i)
-            Profile::WriteProfileString(ProfileKeys::kRecentFileList, recentKey(i),
-                                        i < remaining.size() ? remaining[i] : QString());
-    }
+    if (!OpenDocumentFile(files[index]))
+        kRecentFiles.remove(files[index]);
 }
 
 QPrinter& DocumentManager::printer() {

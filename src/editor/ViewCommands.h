@@ -12,6 +12,9 @@ void registerBuildCommands(CKeltoView& view, CommandMap& map);     // build/
 void registerContextCommands(CKeltoView& view, CommandMap& map);   // mainframe/, right clicks
 void registerFindCommands(CKeltoView& view, CommandMap& map);      // mainframe/, find bar
 void registerInternetCommands(CKeltoView& view, CommandMap& map);  // internet/
+// Line numbers, visible blanks, bookmarks and zoom (editor/).
+void registerConvenienceCommands(CKeltoView& view, CommandMap& map);
+void registerRecentWorkspaceCommands(CKeltoView& view, CommandMap& map); // workspace/
 
 inline void registerAll(CKeltoView& view, CommandMap& map) {
     registerEditorCommands(view, map);
@@ -20,5 +23,7 @@ inline void registerAll(CKeltoView& view, CommandMap& map) {
     registerContextCommands(view, map);
     registerFindCommands(view, map);
     registerInternetCommands(view, map);
+    registerConvenienceCommands(view, map);
+    registerRecentWorkspaceCommands(view, map);
 }
 } // namespace ViewCommands

@@ -35,6 +35,7 @@
 #include "mainframe/CommandTable.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/WorkspaceTree.h"
+#include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
 
 namespace {
@@ -162,8 +163,10 @@ QMenu* CMainFrame::buildMenu(const MenuItem& item, QWidget* parent) {
             menu->addMenu(buildMenu(child, menu));
             break;
         case MenuItem::Kind::Command: {
-            if (child.id == Cmd::RecentFile1) {
-                for (int id = Cmd::RecentFile1; id <= Cmd::RecentFile4; ++id) {
+            if (child.id == Cmd::RecentFile1 || child.id == Cmd::RecentWorkspace1) {
+                const int last =
+                    child.id == Cmd::RecentFile1 ? Cmd::RecentFile4 : Cmd::RecentWorkspace4;
+                for (int id = child.id; id <= last; ++id) {
                     menu->addAction(m_actions.value(id));
                     texts.emplace_back(m_actions.value(id), QString());
                 }
@@ -189,18 +192,27 @@ void CMainFrame::prepareMenu(QMenu* menu) {
         action->setText(text);
         actions << action;
     }
+    // Entries of a recent list read "&1 path"; those beyond its end are hidden.
+    auto showRecent = [this](int firstId, int count, const QStringList& paths) {
+        for (int i = 0; i < count; ++i) {
+            QAction* action = m_actions.value(firstId + i);
+            if (i < paths.size())
+                action->setText(QString("&%1 %2").arg(i + 1).arg(paths[i]));
+            action->setVisible(i < paths.size());
+        }
+    };
     if (menu->actions().contains(m_actions.value(Cmd::RecentFile1))) {
         const QStringList files = m_documents.recentFiles();
-        for (int i = 0; i < ProfileKeys::kRecentFileCount; ++i) {
-            QAction* action = m_actions.value(Cmd::RecentFile1 + i);
-            if (i < files.size()) {
-                action->setText(QString("&%1 %2").arg(i + 1).arg(files[i]));
-                action->setVisible(true);
-            } else {
-                action->setText("Recent File");
-                action->setVisible(i == 0 && files.isEmpty());
-            }
+        showRecent(Cmd::RecentFile1, ProfileKeys::kRecentFileCount, files);
+        if (files.isEmpty()) {
+            m_actions.value(Cmd::RecentFile1)->setText("Recent File");
+            m_actions.value(Cmd::RecentFile1)->setVisible(true);
         }
+    }
+    if (menu->actions().contains(m_actions.value(Cmd::RecentWorkspace1))) {
+        const QStringList workspaces = RecentWorkspaces::list();
+        showRecent(Cmd::RecentWorkspace1, ProfileKeys::kRecentWorkspaceCount, workspaces);
+        m_actions.value(Cmd::Grayed)->setVisible(workspaces.isEmpty());
     }
     updateActions(actions);
 }
@@ -409,6 +421,7 @@ void CMainFrame::registerCommands() {
     FrameCommands::registerEditorFrameCommands(*this, m_commands);
     FrameCommands::registerWorkspaceFrameCommands(*this, m_commands);
     FrameCommands::registerFindFrameCommands(*this, m_commands);
+    FrameCommands::registerRecentWorkspaceFrameCommands(*this, m_commands);
 }
 
 void CMainFrame::updateActions(const QList<QAction*>& actions) {

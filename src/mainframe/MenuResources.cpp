@@ -27,6 +27,13 @@ MenuItem sub(const char* text, std::vector<MenuItem> children) {
     return MenuItem{MenuItem::Kind::Submenu, text, 0, false, false, std::move(children)};
 }
 
+// The last workspaces opened or saved (33010 stands for the four entries, as 57616 does for
+// the recent files); the grayed item stands in while there are none.
+MenuItem recentWorkspacesMenu() {
+    return sub("Recent Workspac&es...",
+               {grayed("(No Recent Workspaces)", 65535), cmd("Recent Workspace", 33010)});
+}
+
 std::vector<MenuItem> viewToolbarItems() {
     return {cmd("&Button Toolbar", 59392), cmd("&Find Toolbar", 32849),
             cmd("&Insert Toolbar", 32867), cmd("&Tree Toolbar", 32850), cmd("&Status Bar", 59393)};
@@ -51,8 +58,8 @@ std::vector<MenuItem> buildMenu128() {
         sub("&File", {cmd("&New\tCtrl+N", 57600), cmd("New &from clipboard", 32870),
                       cmd("&Open...\tCtrl+O", 57601), cmd("Open &Binary File", 32868), sep(),
                       cmd("New Workspace", 32801), cmd("Open Workspace", 32772), sep(),
-                      cmd("P&rint Setup...", 57606), sep(), grayed("Recent Workspac&es...", 65535),
-                      sep(), grayed("Recent File", 57616), sep(), cmd("E&xit", 57665)}),
+                      cmd("P&rint Setup...", 57606), sep(), recentWorkspacesMenu(), sep(),
+                      grayed("Recent File", 57616), sep(), cmd("E&xit", 57665)}),
         sub("&View", view),
         specialMenu(),
         internetMenu("&Internet", "&Download KELTO"),
@@ -66,10 +73,11 @@ std::vector<MenuItem> buildMenu129() {
         view.end(),
         {sep(), sub("Output", {cmd("&Build", 32777), cmd("&Debug", 32780), cmd("&Listing", 32804)}),
          cmd("&Editor Properties", 32778), sep(), checked("&Wordwrap", 32809),
-         checked("Formattin&g", 32861), cmd("Refres&h\tF5", 32806), sep(),
-         checked("Show Build Marks", 33050), cmd("Clear Build Marks", 33051),
-         cmd("Next Build Mark\tF4", 33052), cmd("Previous Build Mark\tShift+F4", 33053), sep(),
-         cmd("&Properties\tAlt+Enter", 32779)});
+         checked("Formattin&g", 32861), cmd("Refres&h\tF5", 32806), checked("Line &Numbers", 33000),
+         sep(), cmd("&Zoom In\tCtrl++", 33001), cmd("Zoom O&ut\tCtrl+-", 33002),
+         cmd("N&ormal Size\tCtrl+0", 33003), sep(), checked("Show Build Marks", 33050),
+         cmd("Clear Build Marks", 33051), cmd("Next Build Mark\tF4", 33052),
+         cmd("Previous Build Mark\tShift+F4", 33053), sep(), cmd("&Properties\tAlt+Enter", 32779)});
     return {
         sub("&File",
             {cmd("&New\tCtrl+N", 57600), cmd("&Open...\tCtrl+O", 57601),
@@ -84,8 +92,11 @@ std::vector<MenuItem> buildMenu129() {
              cmd("&Delete\tDel", 57632), cmd("Select A&ll\tCtrl+A", 57642), sep(),
              cmd("&Find...\tCtrl+F", 57636), cmd("F&ind Next\tF3", 57640),
              cmd("R&eplace\tCtrl+H", 57641), sep(), cmd("Go  to...", 32820),
-             sub("&Bookmarks", {cmd("&Insert", 32824), cmd("&Delete", 32825)}), sep(),
-             cmd("Make Selection Upper\tCtrl+Shift+U", 32817),
+             sub("&Bookmarks",
+                 {cmd("&Insert", 32824), cmd("&Delete", 32825), sep(),
+                  cmd("&Next Bookmark\tF2", 33004), cmd("&Previous Bookmark\tShift+F2", 33005),
+                  cmd("&Clear All Bookmarks", 33006)}),
+             sep(), cmd("Make Selection Upper\tCtrl+Shift+U", 32817),
              cmd("Make Selection Lower\tCtrl+U", 32818), cmd("View &Whitespaces", 32819)}),
         sub("&View", view),
         sub("&Insert", {cmd("&File as Text", 32813), sep(), cmd("&Comment Block", 32854),
@@ -95,7 +106,7 @@ std::vector<MenuItem> buildMenu129() {
              cmd("Save Workspace", 32775), cmd("Close Wor&kspace", 32773), sep(),
              cmd("&Add new file to workspace", 32781), cmd("&Insert file(s) into workspace", 32875),
              cmd("&Remove file from workspace", 32782), sep(), cmd("Workspace &settings...", 32783),
-             sep(), grayed("Recent Workspac&es...", 65535)}),
+             sep(), recentWorkspacesMenu()}),
         sub("&Make", {cmd("&Settings", 32800), sep(), cmd("Check S&yntax\tF7", 32785),
                       cmd("&Assemble\tF8", 32784), cmd("&Build\tF9", 32786), sep(),
                       cmd("&Execute...\tF10", 32795)}),
@@ -130,6 +141,9 @@ std::vector<MenuItem> buildPopups() {
                          cmd("&Insert file here", 32813),
                          cmd("Insert &Bookmark", 32824),
                          cmd("Delete Boo&kmark", 32825),
+                         cmd("Ne&xt Bookmark\tF2", 33004),
+                         cmd("Pre&vious Bookmark\tShift+F2", 33005),
+                         cmd("Clear All Bookmark&s", 33006),
                          sep(),
                          cmd("Properties\tAlt+Enter", 32779)}),
         sub("Shift", {cmd("Help on item", 32826)}),
@@ -179,6 +193,8 @@ std::vector<Accelerator> buildAccelerators129() {
         {keys(Qt::CTRL | Qt::Key_Down), 32808},
         {keys(QKeyCombination(Qt::Key_F1)), 57670},
         {keys(Qt::SHIFT | Qt::Key_F1), 57669},
+        {keys(QKeyCombination(Qt::Key_F2)), 33004},
+        {keys(Qt::SHIFT | Qt::Key_F2), 33005},
         {keys(QKeyCombination(Qt::Key_F5)), 32806},
         {keys(QKeyCombination(Qt::Key_F6)), 57680},
         {keys(Qt::SHIFT | Qt::Key_F6), 57681},
@@ -189,6 +205,10 @@ std::vector<Accelerator> buildAccelerators129() {
         {keys(QKeyCombination(Qt::Key_F4)), 33052},
         {keys(Qt::SHIFT | Qt::Key_F4), 33053},
         {keys(QKeyCombination(Qt::Key_Escape)), 32768},
+        {keys(Qt::CTRL | Qt::Key_Plus), 33001},
+        {keys(Qt::CTRL | Qt::Key_Equal), 33001},
+        {keys(Qt::CTRL | Qt::Key_Minus), 33002},
+        {keys(Qt::CTRL | Qt::Key_0), 33003},
     };
 }
 

@@ -9,6 +9,7 @@
 #include "app/UserDialogs.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
+#include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
 
 namespace {
@@ -66,14 +67,20 @@ QString WorkspaceFile::SavePath(const AppState& state) {
 }
 
 QString WorkspaceFile::SaveWorkspaceFile(AppState& state) {
-    return TextFile::write(SavePath(state), state.workspace.bytes());
+    const QString path = SavePath(state);
+    const QString error = TextFile::write(path, state.workspace.bytes());
+    if (error.isEmpty())
+        RecentWorkspaces::add(path);
+    return error;
 }
 
 QString WorkspaceFile::CreateWorkspaceFile(AppState& state, const QString& path) {
     state.workspacePath = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo::exists(path))
-        return {};
-    return TextFile::write(path, state.workspace.bytes());
+    const QString error =
+        QFileInfo::exists(path) ? QString() : TextFile::write(path, state.workspace.bytes());
+    if (error.isEmpty())
+        RecentWorkspaces::add(path);
+    return error;
 }
 
 QString WorkspaceFile::LengthRefusal(const QByteArray& path) {
@@ -134,4 +141,5 @@ void WorkspaceFile::OpenWorkspace(AppState& state, DocumentManager& documents,
     state.workspaceModified = false;
     OpenWorkspaceFiles(state, documents);
     ProfileKeys::lastws.write(path);
+    RecentWorkspaces::add(path);
 }

@@ -37,7 +37,9 @@ const char* const kMenu128[] = {
     "-",
     "P&rint Setup...=57606",
     "-",
-    "Recent Workspac&es...=65535",
+    ">Recent Workspac&es...",
+    "  (No Recent Workspaces)=65535",
+    "<",
     "-",
     "Recent File=57616",
     "-",
@@ -102,6 +104,10 @@ const char* const kMenu129[] = {
     ">&Bookmarks",
     "  &Insert=32824",
     "  &Delete=32825",
+    "  -",
+    "  &Next Bookmark\tF2=33004",
+    "  &Previous Bookmark\tShift+F2=33005",
+    "  &Clear All Bookmarks=33006",
     "<",
     "-",
     "Make Selection Upper\tCtrl+Shift+U=32817",
@@ -124,6 +130,11 @@ const char* const kMenu129[] = {
     "&Wordwrap=32809",
     "Formattin&g=32861",
     "Refres&h\tF5=32806",
+    "Line &Numbers=33000",
+    "-",
+    "&Zoom In\tCtrl++=33001",
+    "Zoom O&ut\tCtrl+-=33002",
+    "N&ormal Size\tCtrl+0=33003",
     "-",
     "Show Build Marks=33050",
     "Clear Build Marks=33051",
@@ -148,7 +159,9 @@ const char* const kMenu129[] = {
     "-",
     "Workspace &settings...=32783",
     "-",
-    "Recent Workspac&es...=65535",
+    ">Recent Workspac&es...",
+    "  (No Recent Workspaces)=65535",
+    "<",
     "#&Make",
     "&Settings=32800",
     "-",
@@ -207,6 +220,9 @@ const char* const kPopups[] = {
     "&Insert file here=32813",
     "Insert &Bookmark=32824",
     "Delete Boo&kmark=32825",
+    "Ne&xt Bookmark\tF2=33004",
+    "Pre&vious Bookmark\tShift+F2=33005",
+    "Clear All Bookmark&s=33006",
     "-",
     "Properties\tAlt+Enter=32779",
     "#Shift",
@@ -299,6 +315,15 @@ const CommandRow kCommands[] = {
     {32873, "Dump\nDump"},
     {32875, nullptr},
     {32876, "Delete all registry entries for VKELTO\nDelete all registry entries for VKELTO"},
+    {33000, "Show or hide the line numbers\nLine Numbers"},
+    {33001, "Make the text larger in every window\nZoom In"},
+    {33002, "Make the text smaller in every window\nZoom Out"},
+    {33003, "Show the text at its normal size in every window\nNormal Size"},
+    {33004, "Go to the next bookmarked line\nNext Bookmark"},
+    {33005, "Go to the previous bookmarked line\nPrevious Bookmark"},
+    {33006, "Remove every bookmark of this window\nClear All Bookmarks"},
+    {33010, "Open this workspace"},
+    {33013, "Open this workspace"},
     {33050, "Mark the lines named by the build messages\nShow Build Marks"},
     {33051, "Remove the marks of the last build\nClear Build Marks"},
     {33052, "Go to the next line marked by the build\nNext Build Mark"},
@@ -457,6 +482,7 @@ private slots:
         QVERIFY(started.frame().action(Cmd::WordWrap)->isCheckable());
         QVERIFY(started.frame().action(Cmd::Formatting)->isCheckable());
         QVERIFY(started.frame().action(Cmd::ShowBuildMarks)->isCheckable());
+        QVERIFY(started.frame().action(Cmd::LineNumbers)->isCheckable());
     }
 
     void menu128EnabledStates_data() {
@@ -508,8 +534,7 @@ private slots:
 
     void commandsWithoutHandlerAreAlwaysDisabled_data() {
         QTest::addColumn<int>("command");
-        for (int id : {32783, 32804, 32819, 32824, 32825, 32828, 32855, 32868, 65535, 32851, 32852,
-                       32832, 32843, 32846})
+        for (int id : {32783, 32804, 32828, 32855, 32868, 65535, 32851, 32852, 32832, 32843, 32846})
             QTest::addRow("%d", id) << id;
     }
     void commandsWithoutHandlerAreAlwaysDisabled() {
@@ -573,6 +598,8 @@ private slots:
             {"Ctrl+Down", 0, 32808},
             {"F1", 57670, 57670},
             {"Shift+F1", 57669, 57669},
+            {"F2", 0, 33004},
+            {"Shift+F2", 0, 33005},
             {"F5", 0, 32806},
             {"F6", 57680, 57680},
             {"Shift+F6", 57681, 57681},
@@ -583,6 +610,10 @@ private slots:
             {"F4", 0, 33052},
             {"Shift+F4", 0, 33053},
             {"Esc", 32768, 32768},
+            {"Ctrl++", 0, 33001},
+            {"Ctrl+=", 0, 33001},
+            {"Ctrl+-", 0, 33002},
+            {"Ctrl+0", 0, 33003},
         };
         for (const auto& row : rows) {
             QTest::addRow("128 %s", row.keys) << 128 << row.keys << row.table128;
@@ -602,7 +633,7 @@ private slots:
 
     void acceleratorTablesHoldNothingElse() {
         QCOMPARE(MenuResources::accelerators(128).size(), size_t(22));
-        QCOMPARE(MenuResources::accelerators(129).size(), size_t(22));
+        QCOMPARE(MenuResources::accelerators(129).size(), size_t(28));
     }
 
     // Keys reach the route: table 129 first while a source window is active, table 128 always.

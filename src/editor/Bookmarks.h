@@ -1,0 +1,29 @@
+#pragma once
+
+class CKeltoView;
+class CommandMap;
+
+// Bookmarks: lines marked by the user in margin 1, which the build marks share. The control
+// keeps each mark on its line as text is edited above it; marks last while the document is
+// open and are not stored with the file.
+namespace Bookmarks {
+inline constexpr int kMarker = 1;
+inline constexpr int kMargin = 1;
+
+// Defines the marker and shows margin 1. The margin is always shown, so that the text does
+// not move sideways when the first mark is set or the last one cleared.
+void setUp(CKeltoView& view);
+// Follows the zoomed font.
+void fitMargin(CKeltoView& view);
+
+bool isMarked(const CKeltoView& view, int line);
+void insert(CKeltoView& view, int line);
+void remove(CKeltoView& view, int line);
+void clearAll(CKeltoView& view);
+// The next (or previous) marked line after (or before) line, going round the ends of the
+// text; -1 when no line is marked.
+int next(const CKeltoView& view, int line);
+int previous(const CKeltoView& view, int line);
+
+void registerCommands(CKeltoView& view, CommandMap& map);
+} // namespace Bookmarks

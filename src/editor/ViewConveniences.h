@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <functional>
+
+class CKeltoView;
+
+// What every source window shares in how it shows its text: line numbers, visible blanks,
+// the zoom and the bookmark margin. A view gets them once its font is set, and a change made
+// in one window reaches all of them.
+namespace ViewConveniences {
+void setUp(CKeltoView& view);
+// Runs apply on the view of every open document.
+void forEachView(const std::function<void(CKeltoView&)>& apply);
+// A colour as the editing control takes it (0x00BBGGRR).
+long colourRef(const QColor& colour);
+} // namespace ViewConveniences
