@@ -5,7 +5,6 @@
 #include <Qsci/qsciprinter.h>
 #include <new>
 
-#include "app/Profile.h"
 #include "app/ProfileKeys.h"
 #include "app/RecentList.h"
 #include "app/UserDialogs.h"
