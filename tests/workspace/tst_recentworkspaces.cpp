@@ -10,6 +10,7 @@
 #include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
 #include "workspace/RecentWorkspaces.h"
+#include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
 
 using namespace WorkspaceTest;
@@ -149,6 +150,27 @@ private slots:
         QCOMPARE(started.frame().currentMenuId(), 129);
         QVERIFY(!menu->actions().at(1)->isEnabled());
         QVERIFY(!run(Cmd::RecentWorkspace1));
+    }
+
+    // With no source window an open workspace may be replaced; its unsaved changes are offered
+    // for saving first, and Cancel keeps it.
+    void unsavedChangesAreOfferedBeforeAnEntryReplacesTheWorkspace() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString current = workspaceFile("current.klw");
+        const QString next = workspaceFile("next.klw");
+        RecentWorkspaces::add(next);
+        openByDialog(dialogs, current);
+        state().workspaceModified = true;
+        dialogs.answer(UserDialogs::Answer::Cancel);
+        QVERIFY(run(Cmd::RecentWorkspace1 + 1));
+        QCOMPARE(dialogs.messageTexts(), QStringList{WorkspaceCommands::kSaveModifiedQuestion});
+        QCOMPARE(ProfileKeys::lastws.read(), current);
+        dialogs.answer(UserDialogs::Answer::No);
+        QVERIFY(run(Cmd::RecentWorkspace1 + 1));
+        QCOMPARE(ProfileKeys::lastws.read(), next);
+        QCOMPARE(RecentWorkspaces::list(), (QStringList{next, current}));
+        QVERIFY(dialogs.allAnswersUsed());
     }
 
     void anInvalidEntryIsReportedAsOpenWorkspaceReportsIt() {
