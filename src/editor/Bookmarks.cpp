@@ -3,7 +3,7 @@
 #include <QPalette>
 
 #include "editor/CKeltoView.h"
-#include "editor/ViewConveniences.h"
+#include "editor/ViewPalette.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandMap.h"
 
@@ -27,9 +27,9 @@ void Bookmarks::setUp(CKeltoView& view) {
                        static_cast<long>(QsciScintillaBase::SC_MARK_BOOKMARK));
     const QPalette palette = view.palette();
     view.SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, static_cast<unsigned long>(kMarker),
-                       ViewConveniences::colourRef(palette.color(QPalette::Highlight)));
+                       ViewPalette::colorRef(palette.color(QPalette::Highlight)));
     view.SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, static_cast<unsigned long>(kMarker),
-                       ViewConveniences::colourRef(palette.color(QPalette::HighlightedText)));
+                       ViewPalette::colorRef(palette.color(QPalette::HighlightedText)));
     view.SendScintilla(QsciScintillaBase::SCI_SETMARGINTYPEN, static_cast<unsigned long>(kMargin),
                        static_cast<long>(QsciScintillaBase::SC_MARGIN_SYMBOL));
     // Other marks share this margin: the bookmark's bit is added to what it shows already.
@@ -43,9 +43,11 @@ void Bookmarks::setUp(CKeltoView& view) {
 }
 
 void Bookmarks::fitMargin(CKeltoView& view) {
-    const long height = view.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
-    view.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(kMargin),
-                       height);
+    const auto margin = static_cast<unsigned long>(kMargin);
+    const long mask = view.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, margin);
+    const bool needed = view.SendScintilla(QsciScintillaBase::SCI_MARKERNEXT, 0UL, mask) >= 0;
+    view.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, margin,
+                       needed ? view.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL) : 0L);
 }
 
 bool Bookmarks::isMarked(const CKeltoView& view, int line) {
@@ -54,18 +56,22 @@ bool Bookmarks::isMarked(const CKeltoView& view, int line) {
 }
 
 void Bookmarks::insert(CKeltoView& view, int line) {
-    if (!isMarked(view, line))
-        view.SendScintilla(QsciScintillaBase::SCI_MARKERADD, static_cast<unsigned long>(line),
-                           static_cast<long>(kMarker));
+    if (isMarked(view, line))
+        return;
+    view.SendScintilla(QsciScintillaBase::SCI_MARKERADD, static_cast<unsigned long>(line),
+                       static_cast<long>(kMarker));
+    fitMargin(view);
 }
 
 void Bookmarks::remove(CKeltoView& view, int line) {
     view.SendScintilla(QsciScintillaBase::SCI_MARKERDELETE, static_cast<unsigned long>(line),
                        static_cast<long>(kMarker));
+    fitMargin(view);
 }
 
 void Bookmarks::clearAll(CKeltoView& view) {
     view.SendScintilla(QsciScintillaBase::SCI_MARKERDELETEALL, static_cast<unsigned long>(kMarker));
+    fitMargin(view);
 }
 
 int Bookmarks::next(const CKeltoView& view, int line) {

@@ -10,10 +10,10 @@ namespace Bookmarks {
 inline constexpr int kMarker = 1;
 inline constexpr int kMargin = 1;
 
-// Defines the marker and shows margin 1. The margin is always shown, so that the text does
-// not move sideways when the first mark is set or the last one cleared.
+// Defines the marker in margin 1.
 void setUp(CKeltoView& view);
-// Follows the zoomed font.
+// Shows margin 1 while any line carries a mark it shows (a bookmark or a build mark), in the
+// width of a line of the zoomed font; hides it otherwise, as the build marks do.
 void fitMargin(CKeltoView& view);
 
 bool isMarked(const CKeltoView& view, int line);

@@ -28,10 +28,6 @@ bool showsWhitespace(const CKeltoView& view) {
 
 } // namespace
 
-long ViewConveniences::colourRef(const QColor& colour) {
-    return colour.red() | colour.green() << 8 | colour.blue() << 16;
-}
-
 void ViewConveniences::forEachView(const std::function<void(CKeltoView&)>& apply) {
     CKeltoApp* app = CKeltoApp::instance();
     if (!app)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <functional>
 
 class CKeltoView;
@@ -12,6 +11,4 @@ namespace ViewConveniences {
 void setUp(CKeltoView& view);
 // Runs apply on the view of every open document.
 void forEachView(const std::function<void(CKeltoView&)>& apply);
-// A colour as the editing control takes it (0x00BBGGRR).
-long colourRef(const QColor& colour);
 } // namespace ViewConveniences

@@ -5,13 +5,14 @@
 #include <Qsci/qsciscintillabase.h>
 
 namespace ViewPalette {
-namespace {
-
-constexpr int kMarginCount = 5;
 
 long colorRef(const QColor& color) {
     return static_cast<long>(color.red() | color.green() << 8 | color.blue() << 16);
 }
+
+namespace {
+
+constexpr int kMarginCount = 5;
 
 void setStyleColours(QsciScintillaBase& view, int style, const QColor& text, const QColor& paper) {
     view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(style),

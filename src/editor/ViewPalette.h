@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QColor;
 class QPalette;
 class QsciScintillaBase;
 
@@ -12,6 +13,9 @@ class QsciScintillaBase;
 namespace ViewPalette {
 
 void apply(QsciScintillaBase& view, const QPalette& palette);
+
+// A colour as the editing control takes it (0x00BBGGRR).
+long colorRef(const QColor& color);
 
 // Keeps the view in its palette's colours, now and whenever the palette changes.
 void follow(QsciScintillaBase& view);

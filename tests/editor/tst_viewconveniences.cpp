@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <memory>
 
 #include "RunningApp.h"
 #include "app/ProfileKeys.h"
+#include "build/BuildMarks.h"
 #include "editor/Bookmarks.h"
 #include "editor/LineNumberMargin.h"
 #include "mainframe/CMainFrame.h"
@@ -190,10 +192,42 @@ private slots:
         trigger(Cmd::DeleteBookmark);
         QCOMPARE(markedLines(view), (QList<int>{4}));
         QVERIFY(!state(Cmd::DeleteBookmark).enabled);
-        // The margin shows the bookmark beside the other marks that share it.
+    }
+
+    // The symbol margin, shared with the build marks, shows while either kind marks a line.
+    void theMarginShowsWhileAnyLineIsMarked() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("hello.asm");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(numberedLines(6));
+        file.close();
+        CKeltoView* view = app().documents().OpenDocumentFile(path)->view();
+        QCOMPARE(marginWidth(view, Bookmarks::kMargin), 0);
+        putCaretOnLine(view, 1);
+        trigger(Cmd::InsertBookmark);
         QVERIFY(marginWidth(view, Bookmarks::kMargin) > 0);
         QVERIFY(send(view, QsciScintillaBase::SCI_GETMARGINMASKN, Bookmarks::kMargin) &
                 (1L << Bookmarks::kMarker));
+        trigger(Cmd::DeleteBookmark);
+        QCOMPARE(marginWidth(view, Bookmarks::kMargin), 0);
+
+        BuildMarks& buildMarks = BuildMarks::of(app().documents());
+        buildMarks.place("\r\nHELLO.ASM(3): Error: 22h  Syntax error\r\n"
+                         "\r\nfree: 1000\r\nerrors: 1\r\ndiagnostics: 0\r\n",
+                         dir.path());
+        QCOMPARE(buildMarks.markedLines(QFileInfo(path).canonicalFilePath()), QList<int>{3});
+        trigger(Cmd::InsertBookmark);
+        trigger(Cmd::DeleteBookmark);
+        QVERIFY(marginWidth(view, Bookmarks::kMargin) > 0);
+        trigger(Cmd::InsertBookmark);
+        buildMarks.clear();
+        QVERIFY(marginWidth(view, Bookmarks::kMargin) > 0);
+        trigger(Cmd::ClearBookmarks);
+        QCOMPARE(marginWidth(view, Bookmarks::kMargin), 0);
+        // A bookmark set after the build marks went shows again.
+        trigger(Cmd::InsertBookmark);
+        QVERIFY(marginWidth(view, Bookmarks::kMargin) > 0);
     }
 
     void nextAndPreviousGoRoundTheEnds_data() {
@@ -264,6 +298,7 @@ private slots:
         CKeltoView* second = m_run->newView(numberedLines(100));
         QTRY_VERIFY(marginWidth(second, LineNumberMargin::kMargin) >
                     marginWidth(first, LineNumberMargin::kMargin));
+        Bookmarks::insert(*second, 2);
         const int numbersAtNormal = marginWidth(second, LineNumberMargin::kMargin);
         const int marksAtNormal = marginWidth(second, Bookmarks::kMargin);
         const long tabAtNormal = tabPixels(first);
