@@ -1,61 +1,52 @@
-// Costs of running the assembler: Assemble (F8) up to the "No Errors Returned" dialog with an
-// assembler that ends at once (target: under 20 ms of our own time, that is beyond what
-// starting that program costs anyway), and draining an assembler that prints 100 MB
-// (target: at least half the throughput of the same program writing into the null device,
-// with memory staying flat).
-#include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
+// Costs of running the assembler: Assemble (F8) from the key to the "No Errors Returned" dialog
+// on the screen, through the program's own dialogs, with an assembler that ends at once
+// (target: under 20 ms of our own time, beyond what starting that program costs anyway); and
+// draining an assembler that prints 100 MB of message lines, against a plain reader of the
+// same lines on a pipe (target: at most twice its time, with memory staying flat).
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
+#include <QTest>
 #include <sys/resource.h>
-#include <vector>
 
+#include "BenchSupport.h"
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "build/AssemblerRunner.h"
+#include "build/CNoErrorsDialog.h"
 #include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "mainframe/CMainFrame.h"
+
+using namespace BenchSupport;
 
 namespace {
 
 constexpr int kRuns = 15;
 constexpr double kOwnTimeTargetMs = 20.0;
 constexpr qint64 kFloodBytes = 100LL * 1024 * 1024;
-constexpr double kThroughputShare = 0.5;
+constexpr double kDrainRatioTarget = 2.0;
 
-// Answers every question at once and notes when the last dialog was shown.
-class BenchDialogs final : public UserDialogs {
+// Notes when a No Errors Returned dialog has painted, and closes it as the user would.
+class NoErrorsWatch : public QObject {
 public:
-    Answer ask(const Message&) override { return Answer::Ok; }
-    QStringList choose(const FileChoice&) override { return {}; }
-    int run(QDialog&) override {
-        shownAt = clock.nsecsElapsed();
-        return QDialog::Accepted;
-    }
-    bool setUpPrinter(QPrinter&, bool) override { return false; }
-    void previewPrint(QPrinter&, const std::function<void(QPrinter*)>&) override {}
+    NoErrorsWatch() { qApp->installEventFilter(this); }
+    ~NoErrorsWatch() override { qApp->removeEventFilter(this); }
 
     QElapsedTimer clock;
-    qint64 shownAt = 0;
+    double shownMs = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && shownMs < 0) {
+            if (auto* dialog = qobject_cast<CNoErrorsDialog*>(watched)) {
+                shownMs = msSince(clock);
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double msSince(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 long peakKilobytes() {
     rusage usage{};
@@ -74,51 +65,81 @@ double directRunMs(const QString& program, const QStringList& arguments) {
     return msSince(timer);
 }
 
-bool assembleToNoErrors(CKeltoApp& app, BenchDialogs& dialogs, const QString& quickProgram) {
+// The same program read by a plain reader on a pipe that drops what it reads.
+double plainReaderMs(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    while (process.waitForReadyRead(-1))
+        process.readAllStandardOutput();
+    process.waitForFinished(-1);
+    return msSince(timer);
+}
+
+bool assembleToNoErrors(CKeltoView& view, const QString& quickProgram) {
     ProfileKeys::apath.write(quickProgram);
+    NoErrorsWatch watch;
     std::vector<double> total;
     std::vector<double> direct;
     for (int run = 0; run < kRuns; ++run) {
-        dialogs.clock.start();
-        app.router().execute(Cmd::Assemble);
-        total.push_back(double(dialogs.shownAt) / 1e6);
+        // The key goes where the user's would: to the view of the active main window.
+        view.window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(view.window()))
+            return false;
+        view.setFocus();
+        watch.shownMs = -1;
+        watch.clock.start();
+        QTest::keyClick(&view, Qt::Key_F8);
+        while (watch.shownMs < 0 && watch.clock.elapsed() < 10000)
+            QApplication::processEvents();
+        settle();
+        total.push_back(watch.shownMs);
         direct.push_back(directRunMs(quickProgram, {}));
     }
-    const double own = median(total) - median(direct);
-    const bool ok = own < kOwnTimeTargetMs;
-    std::printf("F8 to No Errors Returned   %8.3f ms total, %8.3f ms starting the program, "
-                "%8.3f ms our own  %s\n",
-                median(total), median(direct), own, ok ? "ok" : "over target");
-    return ok;
+    note("F8 to No Errors Returned, total", median(total), "ms");
+    note("F8: starting the assembler alone", median(direct), "ms");
+    return figure("F8 to No Errors Returned, our own time", median(total) - median(direct), "ms",
+                  kOwnTimeTargetMs);
 }
 
-bool drainFlood(CKeltoApp& app, const QString& cat, const QString& bigFile) {
+bool drainFlood(CKeltoApp& app, const QString& cat, const QString& floodFile) {
     ProfileKeys::apath.write(cat);
-    const double directMs = directRunMs(cat, {bigFile});
+    const double plainMs = plainReaderMs(cat, {floodFile});
     const long before = peakKilobytes();
     QElapsedTimer timer;
     timer.start();
-    AssemblerRunner::RunAssembler(app.state(), {bigFile}, QString());
+    AssemblerRunner::RunAssembler(app.state(), {floodFile}, QString());
     const double drainMs = msSince(timer);
-    const long growth = peakKilobytes() - before;
-    const double mbPerSecondOurs = double(kFloodBytes) / 1048576.0 / (drainMs / 1000.0);
-    const double mbPerSecondDirect = double(kFloodBytes) / 1048576.0 / (directMs / 1000.0);
-    const bool ok = mbPerSecondOurs >= kThroughputShare * mbPerSecondDirect;
-    std::printf("drain 100 MB               %8.1f MB/s, into the null device %8.1f MB/s, "
-                "peak memory grew %ld kB, kept %d bytes  %s\n",
-                mbPerSecondOurs, mbPerSecondDirect, growth, app.state().buildOutput.length(),
-                ok ? "ok" : "under target");
-    return ok;
+    note("drain 100 MB of messages, plain reader", plainMs, "ms");
+    note("drain 100 MB of messages, the runner", drainMs, "ms");
+    note("drain: peak memory growth", double(peakKilobytes() - before) / 1024.0, "MB");
+    return figure("drain 100 MB, runner over plain reader", drainMs / plainMs, "ratio",
+                  kDrainRatioTarget);
+}
+
+// Message lines as the assembler prints them: main lines, continuation lines and notes.
+bool writeFlood(const QString& path) {
+    const QByteArray lines = "HELLO.ASM(12): Error: 21h  Symbol not defined\r\n"
+                             "  MOV AX,TABLE\r\n"
+                             "SUB\\PRINT.INC(347): Error: 0Ah  Operand size mismatch\r\n"
+                             "HELLO.ASM(1024): Warning: 5Ch  Short jump possible\r\n";
+    const QByteArray block = lines.repeated(1024 * 1024 / lines.size());
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write("\r\n") < 0)
+        return false;
+    for (qint64 written = 0; written < kFloodBytes; written += block.size())
+        if (out.write(block) < 0)
+            return false;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toLocal8Bit());
+    BenchHome home;
     QApplication application(argc, argv);
-    ProfileKeys::fullpath.write(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    ProfileKeys::fullpath.write(QCoreApplication::applicationDirPath());
 
     const QString quickProgram = QStandardPaths::findExecutable("true");
     const QString cat = QStandardPaths::findExecutable("cat");
@@ -126,35 +147,26 @@ int main(int argc, char** argv) {
         std::printf("needs the programs true and cat on the search path\n");
         return 2;
     }
-    const QString source = QDir(home.path()).filePath("bench.asm");
-    const QString bigFile = QDir(home.path()).filePath("flood.txt");
-    {
-        QFile out(source);
-        out.open(QIODevice::WriteOnly);
-        out.write("mov ax,bx\r\n");
-        QFile flood(bigFile);
-        flood.open(QIODevice::WriteOnly);
-        const QByteArray chunk(1024 * 1024, 'x');
-        for (qint64 written = 0; written < kFloodBytes; written += chunk.size())
-            flood.write(chunk);
-    }
+    const QString source = home.filePath("bench.asm");
+    const QString floodFile = home.filePath("flood.txt");
+    if (!writeFile(source, "mov ax,bx\r\n") || !writeFlood(floodFile))
+        return 2;
 
-    BenchDialogs dialogs;
-    UserDialogs::install(&dialogs);
     bool ok = true;
-    {
-        CKeltoApp app;
-        if (!app.InitInstance({})) {
-            std::printf("the program did not start\n");
-            return 2;
-        }
-        app.documents().OpenDocumentFile(source);
-        ok &= assembleToNoErrors(app, dialogs, quickProgram);
-        ok &= drainFlood(app, cat, bigFile);
-        for (CKeltoDoc* document : app.documents().documents())
-            app.documents().CloseDocument(*document, false);
-        app.ExitInstance();
-    }
-    UserDialogs::install(nullptr);
+    CKeltoApp app;
+    if (!app.InitInstance({}))
+        return 2;
+    CKeltoDoc* document = app.documents().OpenDocumentFile(source);
+    if (!document)
+        return 2;
+    // Accelerators reach only the active window.
+    app.mainFrame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(app.mainFrame()))
+        return 2;
+    document->view()->setFocus();
+    ok &= assembleToNoErrors(*document->view(), quickProgram);
+    ok &= drainFlood(app, cat, floodFile);
+    app.documents().CloseAllDocuments();
+    app.ExitInstance();
     return ok ? 0 : 1;
 }

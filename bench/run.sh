@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in the release build and prints their figures, one line each.
-# On a desktop they run on its display; otherwise under Xvfb when it is installed, else on the
-# offscreen platform.
-set -euo pipefail
+# Builds the benchmarks in the release build and prints their figures, one line each, with the
+# platform each came from. They run on an X server: the desktop's, else a private Xvfb when it
+# is installed, else on the offscreen platform, which has no X selection and no real painting.
+# Exits 0 when every figure is within its target, 1 naming those over it, 2 when a benchmark
+# could not be built or did not run to its end.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target vkelto_bench >/dev/null
-benches=(build/vkelto_bench)
-for extra in build/vkelto_bench_editor build/vkelto_bench_build; do
-  if cmake --build build --target "$(basename "$extra")" >/dev/null 2>&1; then
-    benches+=("$extra")
-  fi
-done
+benches=(vkelto_bench vkelto_bench_view vkelto_bench_editor vkelto_bench_build)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
+cmake --build build --target "${benches[@]}" >/dev/null || { echo "the benchmarks do not build" >&2; exit 2; }
+
 run() {
-  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  if [ -n "${DISPLAY:-}" ]; then
     "$@"
   elif command -v xvfb-run >/dev/null; then
     xvfb-run -a -s '-screen 0 1280x1024x24' "$@"
@@ -21,6 +19,26 @@ run() {
     QT_QPA_PLATFORM=offscreen "$@"
   fi
 }
-for bench in "${benches[@]}"; do
-  run "$bench" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2)
+
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+broken=()
+for bench in vkelto_bench "vkelto_bench workspace" vkelto_bench_view vkelto_bench_editor vkelto_bench_build; do
+  read -r -a command <<<"$bench"
+  run "build/${command[0]}" "${command[@]:1}" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2) |
+    tee -a "$out"
+  status=${PIPESTATUS[0]}
+  [ "$status" -gt 1 ] && broken+=("$bench (exit $status)")
 done
+
+over=$(grep 'over target' "$out" | sed -e 's/ \{2,\}.*//')
+if [ ${#broken[@]} -gt 0 ]; then
+  printf 'did not run to its end: %s\n' "${broken[@]}" >&2
+  exit 2
+fi
+if [ -n "$over" ]; then
+  echo "over target:" >&2
+  echo "$over" | sed 's/^/  /' >&2
+  exit 1
+fi
+echo "every figure is within its target"

@@ -1,95 +1,30 @@
 // Start-up, open, memory and key-press figures of the program, one line per figure, against
-// the targets of a two-core machine. Run through bench/run.sh.
+// the targets of a two-core machine. Run through bench/run.sh; with the argument "workspace"
+// it measures a start-up that reopens a workspace of 80 files instead.
 #include <QAccessible>
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
+#include "BenchSupport.h"
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
+#include "workspace/WorkspaceFile.h"
+#include "workspace/WorkspaceLoader.h"
+
+using namespace BenchSupport;
 
 namespace {
 
 constexpr int kKeyPresses = 25;
-
-// Sees the first paint of one widget after it was armed.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) : m_widget(widget) { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-
-    void arm() { m_painted = false; }
-    bool painted() const { return m_painted; }
-
-    // Processes events until the widget has painted; false when it did not within 10 s.
-    bool waitForPaint() {
-        QElapsedTimer limit;
-        limit.start();
-        while (!m_painted && limit.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents);
-        return m_painted;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched == m_widget) {
-            // The paint itself runs after this filter: count it as done once it returns.
-            QMetaObject::invokeMethod(
-                this, [this] { m_painted = true; }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_widget;
-    bool m_painted = false;
-};
-
-long residentKilobytes() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-QByteArray generatedSource(qsizetype bytes) {
-    const QByteArray lines[] = {
-        "start:  mov     ax, [bx+si+1234h]       ; load the first word of the table\r\n",
-        "        add     cx, 128                 ; next block\r\n",
-        "        db      \"KELTO\", 0Dh, 0Ah, '$'\r\n",
-        "\tint\t21h\r\n",
-        "\r\n",
-    };
-    QByteArray text;
-    text.reserve(bytes + 128);
-    for (size_t i = 0; text.size() < bytes; ++i)
-        text += lines[i % std::size(lines)];
-    return text;
-}
-
-void figure(const char* name, double value, const char* unit, double target) {
-    std::printf("%-34s %10.2f %-3s (target < %g %s)%s\n", name, value, unit, target, unit,
-                value < target ? "" : "  ** over target **");
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+constexpr int kWorkspaceFiles = 80;
+constexpr qsizetype kWorkspaceFileBytes = 20 * 1024;
+// Beyond the text itself the load may hold no more than this share of the resident memory.
+constexpr double kPeakOverResident = 1.10;
 
 // The median time from a key press at the end of the text to the repaint that shows it.
 double keyAtEnd(CKeltoView* view) {
@@ -105,7 +40,7 @@ double keyAtEnd(CKeltoView* view) {
         timer.restart();
         QTest::keyClick(view, Qt::Key_X);
         watch.waitForPaint();
-        keys.push_back(double(timer.nsecsElapsed()) / 1e6);
+        keys.push_back(msSince(timer));
     }
     return median(keys);
 }
@@ -120,73 +55,103 @@ double openAndPaint(CKeltoApp& app, const QString& path, CKeltoView*& view) {
     view = document->view();
     PaintWatch watch(view->viewport());
     watch.waitForPaint();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return msSince(timer);
+}
+
+void closeAll(CKeltoApp& app) {
+    for (CKeltoDoc* document : app.documents().documents())
+        document->SetModifiedFlag(false);
+    app.documents().CloseAllDocuments();
+}
+
+// An 80-file workspace, remembered as the last one so that start-up reopens it.
+bool makeWorkspace(const BenchHome& home) {
+    AppState record;
+    record.workspace.marker = WorkspaceRecord::kOpenMarker;
+    for (int i = 0; i < kWorkspaceFiles; ++i) {
+        const QString path = home.filePath(QString("file%1.asm").arg(i));
+        if (!writeSource(path, kWorkspaceFileBytes) ||
+            !WorkspaceFile::AppendWorkspaceEntry(record, path.toLocal8Bit()).isEmpty())
+            return false;
+    }
+    const QString workspace = home.filePath("big.klw");
+    if (!WorkspaceFile::CreateWorkspaceFile(record, workspace).isEmpty())
+        return false;
+    ProfileKeys::loadws.write(1);
+    ProfileKeys::lastws.write(workspace);
+    return true;
+}
+
+int workspaceStartUp(int argc, char* argv[]) {
+    BenchHome home;
+    if (!makeWorkspace(home))
+        return 2;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication application(argc, argv);
+    ProfileKeys::fullpath.write(QCoreApplication::applicationDirPath());
+    CKeltoApp app;
+    if (!app.InitInstance({}))
+        return 2;
+    QSignalSpy finished(app.workspaceLoader(), &WorkspaceLoader::finished);
+    if (!PaintWatch(app.mainFrame()).waitForPaint())
+        return 2;
+    bool ok = figure("start-up, 80-file workspace, to first paint", msSince(sinceStart), "ms", 150);
+    if (app.workspaceLoader()->loading() && !finished.wait(60000))
+        return 2;
+    note("start-up, 80-file workspace, all files open", msSince(sinceStart), "ms");
+    ok &= app.documents().documents().size() == kWorkspaceFiles;
+    closeAll(app);
+    app.ExitInstance();
+    return ok ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 1 && QByteArray(argv[1]) == "workspace")
+        return workspaceStartUp(argc, argv);
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // A profile of its own, so that the user's settings are neither read nor changed.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toLocal8Bit());
+    BenchHome home;
     QApplication application(argc, argv);
     ProfileKeys::fullpath.write(QCoreApplication::applicationDirPath());
 
     CKeltoApp app;
     if (!app.InitInstance({}))
-        return 1;
-    {
-        PaintWatch watch(app.mainFrame());
-        if (!watch.waitForPaint())
-            return 1;
-    }
-    figure("start-up to first paint", double(sinceStart.nsecsElapsed()) / 1e6, "ms", 200);
+        return 2;
+    if (!PaintWatch(app.mainFrame()).waitForPaint())
+        return 2;
+    bool ok = figure("start-up to first paint", msSince(sinceStart), "ms", 200);
 
     const struct {
         const char* label;
         qsizetype bytes;
-        double openTarget;
-    } files[] = {{"1 MB", 1LL << 20, 1000}, {"45 MB", 45LL << 20, 1000}};
+    } files[] = {{"1 MB", 1LL << 20}, {"45 MB", 45LL << 20}};
     for (const auto& file : files) {
-        const QString path = QDir(home.path()).filePath(QString("%1.asm").arg(file.bytes));
-        {
-            QFile out(path);
-            if (!out.open(QIODevice::WriteOnly) || out.write(generatedSource(file.bytes)) < 0)
-                return 1;
-        }
+        const QString path = home.filePath(QString("%1.asm").arg(file.bytes));
+        if (!writeSource(path, file.bytes))
+            return 2;
         CKeltoView* view = nullptr;
         const double openMs = openAndPaint(app, path, view);
         if (!view)
-            return 1;
-        figure(QString("open and first paint, %1").arg(file.label).toLatin1().constData(), openMs,
-               "ms", file.openTarget);
+            return 2;
+        ok &= figure(QByteArray("open and first paint, ") + file.label, openMs, "ms", 1000);
         if (file.bytes > (1LL << 20)) {
-            const double megabytes = double(residentKilobytes()) / 1024.0;
-            figure("resident memory after 45 MB", megabytes, "MB",
-                   4.0 * double(file.bytes) / (1 << 20));
+            const double resident = double(statusKilobytes("VmRSS"));
+            const double peak = double(statusKilobytes("VmHWM"));
+            note("resident memory after 45 MB (VmRSS)", resident / 1024.0, "MB");
+            note("peak memory after 45 MB (VmHWM)", peak / 1024.0, "MB");
+            ok &= figure("peak over resident memory after 45 MB", peak / resident, "ratio",
+                         kPeakOverResident);
         }
-        figure(QString("key to repaint at end of %1").arg(file.label).toLatin1().constData(),
-               keyAtEnd(view), "ms", 2);
+        ok &= figure(QByteArray("key to repaint at end of ") + file.label, keyAtEnd(view), "ms", 2);
     }
     // With a screen reader attached every change is also reported to it.
     QAccessible::setActive(true);
-    figure("same, with accessibility on", keyAtEnd(app.documents().activeView()), "ms", 2);
+    ok &= figure("same, with accessibility on", keyAtEnd(app.documents().activeView()), "ms", 2);
     QAccessible::setActive(false);
-
-    // What keeps keys fast: the editor's accessible is the plain one, and insertions and
-    // deletions are not reported.
-    CKeltoView* view = app.documents().activeView();
-    // The control's own accessible offers the text, and counts characters to do so.
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
-    std::printf("%-34s %s\n", "editor accessible",
-                accessible && accessible->textInterface() == nullptr ? "plain, without text"
-                                                                     : "control's own, with text");
-    std::printf("%-34s 0x%lx\n", "modification event mask",
-                view->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK));
-    for (CKeltoDoc* document : app.documents().documents())
-        document->SetModifiedFlag(false);
-    app.documents().CloseAllDocuments();
-    return app.ExitInstance();
+    closeAll(app);
+    app.ExitInstance();
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,136 @@
+// Key and repaint figures of the source view inside the running program, against the targets
+// of a two-core machine: F5 on a full screen, a key release on the first line of a file whose
+// last line is long, and typing at the end of one very long line. Run through bench/run.sh.
+#include <QTest>
+
+#include "BenchSupport.h"
+#include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
+#include "editor/CKeltoDoc.h"
+#include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CMainFrame.h"
+
+using namespace BenchSupport;
+
+namespace {
+
+constexpr int kRuns = 25;
+constexpr int kLongLineRuns = 7;
+constexpr double kRefreshTargetMs = 3;
+constexpr double kReleaseTargetMs = 1;
+// What Geany 1.38 took for a key at the end of a 5 MB line on the reference machine.
+constexpr double kLongLineTargetMs = 540;
+
+CKeltoView* open(CKeltoApp& app, const QString& folder, const char* name, const QByteArray& text) {
+    const QString path = QDir(folder).filePath(name);
+    if (!writeFile(path, text))
+        return nullptr;
+    CKeltoDoc* document = app.documents().OpenDocumentFile(path);
+    if (!document)
+        return nullptr;
+    CKeltoView* view = document->view();
+    view->setFocus();
+    PaintWatch(view->viewport()).waitForPaint();
+    return view;
+}
+
+// F5 over a screen of black text: from the key to the repaint that shows the colours.
+bool refreshFullScreen(CKeltoApp& app, const QString& folder) {
+    CKeltoView* view = open(app, folder, "screen.asm", source(256 * 1024));
+    if (!view)
+        return false;
+    PaintWatch watch(view->viewport());
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int run = 0; run < kRuns; ++run) {
+        view->ColorPositions(0, view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 0);
+        settle();
+        watch.arm();
+        timer.start();
+        QTest::keyClick(view, Qt::Key_F5);
+        watch.waitForPaint();
+        times.push_back(msSince(timer));
+    }
+    return figure("F5 key to repaint, full screen", median(times), "ms", kRefreshTargetMs);
+}
+
+// A key released on line 1 while the last line is 1 MB long: the pass and what it repaints.
+bool releaseBeforeALongLastLine(CKeltoApp& app, const QString& folder) {
+    CKeltoView* view =
+        open(app, folder, "lastline.asm", source(64 * 1024) + source(1024 * 1024, true));
+    if (!view)
+        return false;
+    view->SetSel(0, 0);
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int run = 0; run < kRuns; ++run) {
+        timer.start();
+        QTest::keyRelease(view, Qt::Key_Right);
+        QApplication::processEvents();
+        times.push_back(msSince(timer));
+    }
+    return figure("key release on line 1, last line 1 MB", median(times), "ms", kReleaseTargetMs);
+}
+
+// Typing at the end of one 5 MB line: from the key to the repaint that shows it.
+bool keyAtTheEndOfALongLine(CKeltoApp& app, const QString& folder) {
+    CKeltoView* view = open(app, folder, "oneline.asm", source(5 * 1024 * 1024, true));
+    if (!view)
+        return false;
+    PaintWatch watch(view->viewport());
+    view->SetSel(-1, -1);
+    view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    watch.waitForPaint();
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int run = 0; run < kLongLineRuns; ++run) {
+        watch.arm();
+        timer.start();
+        QTest::keyClick(view, Qt::Key_X);
+        watch.waitForPaint();
+        times.push_back(msSince(timer));
+    }
+    return figure("key to repaint at the end of a 5 MB line", median(times), "ms",
+                  kLongLineTargetMs);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    BenchHome home;
+    QApplication application(argc, argv);
+    ProfileKeys::fullpath.write(QCoreApplication::applicationDirPath());
+    ProfileKeys::useformatting.write(1);
+    ProfileKeys::colorcase.write(1);
+    // Colours that differ from black, so that a pass changes what the screen shows.
+    ProfileKeys::CFComment.write(1);
+    ProfileKeys::CFDirectives.write(2);
+    ProfileKeys::CFInstructions.write(4);
+    ProfileKeys::CFRegisters.write(5);
+    ProfileKeys::CFSymbols.write(3);
+
+    CKeltoApp app;
+    if (!app.InitInstance({}))
+        return 2;
+    app.mainFrame()->setGeometry(0, 0, 1280, 1000);
+    PaintWatch(app.mainFrame()).waitForPaint();
+    // Accelerators reach only the active window.
+    app.mainFrame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(app.mainFrame()))
+        return 2;
+    bool ok = true;
+    const QStringList only = application.arguments().mid(1);
+    auto wanted = [&only](const char* name) { return only.isEmpty() || only.contains(name); };
+    if (wanted("refresh"))
+        ok &= refreshFullScreen(app, home.path());
+    if (wanted("release"))
+        ok &= releaseBeforeALongLastLine(app, home.path());
+    if (wanted("longline"))
+        ok &= keyAtTheEndOfALongLine(app, home.path());
+    for (CKeltoDoc* document : app.documents().documents())
+        document->SetModifiedFlag(false);
+    app.documents().CloseAllDocuments();
+    app.ExitInstance();
+    return ok ? 0 : 1;
+}
