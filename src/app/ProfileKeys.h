@@ -60,6 +60,8 @@ inline constexpr StringSetting MakerSiteBase{kSettings, "MakerSiteBase",
                                              "http://www.vandrell.example"};
 inline constexpr StringSetting NewsletterAddress{kSettings, "NewsletterAddress",
                                                  "kelto-news@vandrell.example"};
+// The folder of the DOS assembler KELTO.EXE, handed to the kelto-dosbox wrapper.
+inline constexpr StringSetting keltodir{kSettings, "keltodir", ""};
 
 // "Make": the assembler and its options.
 inline constexpr StringSetting apath{kMake, "apath", ""};

@@ -8,6 +8,7 @@
 #include "app/ProfileKeys.h"
 #include "app/UserDialogs.h"
 #include "build/ChildProcessRun.h"
+#include "build/DosBoxAssembler.h"
 #include "mainframe/CMainFrame.h"
 
 namespace {
@@ -75,6 +76,7 @@ int AssemblerRunner::RunAssembler(AppState& state, const QStringList& paths,
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardInputFile(QProcess::nullDevice());
     Platform::enlargeOutputPipe(process);
+    DosBoxAssembler::prepare(process);
     OutputCapture capture(process);
 
     const int previousExitCode = state.buildOutput.lastExitCode;

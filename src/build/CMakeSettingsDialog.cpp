@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,10 +15,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Platform.h"
 #include "app/UserDialogs.h"
 #include "build/DialogControls.h"
+#include "build/DosBoxAssembler.h"
 
 namespace {
 
@@ -61,6 +64,7 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
       m_includeFolder(lineEdit(this, "1014", settings.incpath)),
       m_longNames(new QButtonGroup(this)), m_ipath(lineEdit(this, "1062", settings.ipath)),
       m_drive(new QComboBox(this)), m_runner(lineEdit(this, "runner", settings.runner)),
+      m_keltoDir(lineEdit(this, "keltodir", settings.keltoDir)),
       m_storedLongNames(settings.longNames) {
     setObjectName("MakeSettings");
     setWindowTitle("Make Settings");
@@ -76,6 +80,17 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
     paths->addWidget(m_includeFolder, 1, 1);
     paths->addWidget(includeBrowse, 1, 2);
     layout->addLayout(paths);
+
+    auto* dosBoxRow = new QHBoxLayout;
+    m_dosBox = new QCheckBox("Run the assembler under DOSBox", this);
+    m_dosBox->setObjectName("dosbox");
+    m_dosBox->setChecked(DosBoxAssembler::isWrapper(settings.apath));
+    m_keltoDirBrowse = browseButton(this, "keltodirBrowse");
+    dosBoxRow->addWidget(m_dosBox);
+    dosBoxRow->addWidget(new QLabel("KELTO.EXE in:", this));
+    dosBoxRow->addWidget(m_keltoDir);
+    dosBoxRow->addWidget(m_keltoDirBrowse);
+    layout->addLayout(dosBoxRow);
 
     m_alpha = addCheck("1010", " &Alphabitize segments", settings.alpha);
     m_alpha->setEnabled(false);
@@ -142,7 +157,10 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
     connect(includeBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseIncludeFolder);
     connect(runnerBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseRunner);
     connect(m_include, &QCheckBox::clicked, this, &CMakeSettingsDialog::updateIncludePathAccess);
+    connect(m_dosBox, &QCheckBox::clicked, this, &CMakeSettingsDialog::switchDosBox);
+    connect(m_keltoDirBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseKeltoFolder);
     updateIncludePathAccess();
+    updateDosBoxAccess();
 }
 
 QCheckBox* CMakeSettingsDialog::addCheck(const char* name, const QString& text, int value) {
@@ -171,6 +189,7 @@ MakeSettings CMakeSettingsDialog::settings() const {
     settings.boot = checkValue(m_boot);
     settings.cbdrv = m_drive->currentIndex();
     settings.runner = m_runner->text();
+    settings.keltoDir = m_keltoDir->text();
     return settings;
 }
 
@@ -199,6 +218,56 @@ void CMakeSettingsDialog::chooseRunner() {
     if (path.contains(needsQuotes))
         path = "'" + path.replace("'", R"('\'')") + "'";
     m_runner->setText(path);
+}
+
+void CMakeSettingsDialog::switchDosBox(bool on) {
+    if (!on) {
+        if (DosBoxAssembler::isWrapper(m_assembler->text()))
+            m_assembler->setText(m_assemblerBeforeDosBox);
+        updateDosBoxAccess();
+        return;
+    }
+    const QString wrapper = DosBoxAssembler::wrapperPath();
+    if (wrapper.isEmpty()) {
+        UserDialogs::message(QString("%1 was not found beside this program or on the PATH.")
+                                 .arg(DosBoxAssembler::kWrapperName),
+                             UserDialogs::Icon::Warning);
+        m_dosBox->setChecked(false);
+        return;
+    }
+    if (!DosBoxAssembler::isWrapper(m_assembler->text()))
+        m_assemblerBeforeDosBox = m_assembler->text();
+    m_assembler->setText(wrapper);
+    updateDosBoxAccess();
+    // Without the folder of KELTO.EXE the wrapper has nothing to run.
+    if (!chooseKeltoFolder() && m_keltoDir->text().isEmpty()) {
+        m_dosBox->setChecked(false);
+        switchDosBox(false);
+    }
+}
+
+bool CMakeSettingsDialog::chooseKeltoFolder() {
+    UserDialogs::FileChoice choice;
+    choice.kind = UserDialogs::FileChoice::Kind::Folder;
+    choice.caption = "Select the folder of KELTO.EXE";
+    choice.directory = m_keltoDir->text();
+    const QStringList chosen = UserDialogs::current().choose(choice);
+    if (chosen.isEmpty())
+        return false;
+    m_keltoDir->setText(chosen.first());
+    // DOS names know no case, so kelto.exe serves as well.
+    const QStringList files = QDir(chosen.first()).entryList(QDir::Files);
+    if (std::none_of(files.begin(), files.end(), [](const QString& name) {
+            return name.compare("KELTO.EXE", Qt::CaseInsensitive) == 0;
+        }))
+        UserDialogs::message(QString("KELTO.EXE is not in %1.").arg(chosen.first()),
+                             UserDialogs::Icon::Warning);
+    return true;
+}
+
+void CMakeSettingsDialog::updateDosBoxAccess() {
+    m_keltoDir->setEnabled(m_dosBox->isChecked());
+    m_keltoDirBrowse->setEnabled(m_dosBox->isChecked());
 }
 
 void CMakeSettingsDialog::updateIncludePathAccess() {

@@ -8,6 +8,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 // Make Settings: the assembler, the include folder, the options that become switches and
 // the program that runs what Assemble made.
@@ -26,6 +27,9 @@ private:
     void chooseAssembler();
     void chooseIncludeFolder();
     void chooseRunner();
+    void switchDosBox(bool on);
+    bool chooseKeltoFolder();
+    void updateDosBoxAccess();
     void updateIncludePathAccess();
 
     QLineEdit* m_assembler;
@@ -42,6 +46,12 @@ private:
     QCheckBox* m_boot = nullptr;
     QComboBox* m_drive;
     QLineEdit* m_runner;
+    QCheckBox* m_dosBox = nullptr;
+    QLineEdit* m_keltoDir;
+    QPushButton* m_keltoDirBrowse = nullptr;
+    // What "Assembler" held before the DOSBox box put the wrapper there, given back when the
+    // box is cleared again.
+    QString m_assemblerBeforeDosBox;
     // Values the dialog shows but does not let the user change.
     int m_storedLongNames;
 };

@@ -18,6 +18,7 @@ struct MakeSettings {
     int boot = 0;
     int cbdrv = 0;
     QString runner;
+    QString keltoDir; // the folder of KELTO.EXE for the DOSBox wrapper
 
     // Every key read as the build commands read them ("long" absent counts as long names).
     static MakeSettings forBuild();
