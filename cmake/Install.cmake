@@ -20,18 +20,21 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/data/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 find_program(VKELTO_GZIP gzip)
 if(VKELTO_GZIP)
-  foreach(doc vkelto.1 changelog)
+  foreach(doc vkelto.1 kelto-dosbox.1 changelog)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${doc}.gz
                        COMMAND ${VKELTO_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/data/${doc} > ${doc}.gz
                        DEPENDS ${CMAKE_SOURCE_DIR}/data/${doc}
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endforeach()
   add_custom_target(vkelto_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/vkelto.1.gz
+                                            ${CMAKE_BINARY_DIR}/kelto-dosbox.1.gz
                                             ${CMAKE_BINARY_DIR}/changelog.gz)
-  install(FILES ${CMAKE_BINARY_DIR}/vkelto.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_BINARY_DIR}/vkelto.1.gz ${CMAKE_BINARY_DIR}/kelto-dosbox.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
-  install(FILES ${CMAKE_SOURCE_DIR}/data/vkelto.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/vkelto.1 ${CMAKE_SOURCE_DIR}/data/kelto-dosbox.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_SOURCE_DIR}/data/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 

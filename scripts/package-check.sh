@@ -21,7 +21,7 @@ fail() {
 cmake --install "$build" --prefix "$prefix" > "$work/install.log"
 
 expected=(
-  bin/vkelto
+  bin/vkelto bin/kelto-dosbox
   share/vkelto/includes/keltoc.inc share/vkelto/includes/keltoe.inc
   share/vkelto/includes/readme.txt
   share/applications/vkelto.desktop share/applications/vkelto-workspace.desktop
@@ -29,7 +29,7 @@ expected=(
   share/icons/hicolor/scalable/apps/vkelto.svg
   share/icons/hicolor/scalable/mimetypes/application-x-vkelto-workspace.svg
   share/doc/vkelto/README.md share/doc/vkelto/copyright share/doc/vkelto/changelog.gz
-  share/man/man1/vkelto.1.gz
+  share/man/man1/vkelto.1.gz share/man/man1/kelto-dosbox.1.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/vkelto.png")
@@ -52,13 +52,16 @@ grep -qx "50:application/x-vkelto-workspace:\*.klw" "$prefix/share/mime/globs2" 
 grep -qx "10:text/x-asm:\*.inc" "$prefix/share/mime/globs2" || fail ".inc does not have a low weight"
 grep -qx "application/x-vkelto-workspace:application-x-vkelto-workspace" \
   "$prefix/share/mime/icons" || fail "the workspace type has no icon of its own"
-man -l "$prefix/share/man/man1/vkelto.1.gz" 2>&1 > /dev/null | grep . && fail "the manual page has faults"
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  man -l "$page" 2>&1 > /dev/null | grep . && fail "the manual page ${page##*/} has faults"
+done
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack could not make the .deb"; }
 deb=$(ls "$work"/package/vkelto_*.deb)
 dpkg-deb --contents "$deb" > "$work/contents.txt"
 grep -q "\./usr/bin/vkelto$" "$work/contents.txt" || fail "the .deb holds no program"
+grep -q "\./usr/bin/kelto-dosbox$" "$work/contents.txt" || fail "the .deb holds no kelto-dosbox"
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ "$depends" == *libqt6widgets6* ]] || fail "the .deb does not depend on Qt: $depends"
 # lintian's errors fail the check; its warnings are shown.

@@ -87,7 +87,7 @@ source_name=$(basename "$source")
 short_source=$(short_name "$source_name")
 short_target=
 if [ -n "$target" ]; then
-    target_dir=$(folder_of "$target") || fail "cannot reach the folder of $target"
+    folder_of "$target" >/dev/null || fail "cannot reach the folder of $target"
     short_target=$(short_name "$(basename "$target")")
     [ "$short_target" != "$short_source" ] || short_target=$(short_name "TARGET.$(extension "$short_target")")
 fi
@@ -147,6 +147,13 @@ sbtype=none
 gus=false
 EOF
 
+# DOSBox's mount command takes each folder in double quotes, which one in a name would end.
+for folder in "$kelto_dir" "$source_dir" "$work" ${mount_include:+"$include_dir"}; do
+    case $folder in
+    *\"*) fail "DOSBox cannot mount a folder whose name holds a double quote: $folder" ;;
+    esac
+done
+
 set -- -conf "$work/run/dosbox.conf" -exit \
     -c "mount c \"$kelto_dir\"" -c "mount d \"$source_dir\"" \
     -c "mount e \"$work/files\"" -c "mount f \"$work/run\""
@@ -175,9 +182,10 @@ names=$work/run/names
     if [ -n "$short_target" ]; then
         printf 'E:\\%s\t%s\n%s\t%s\n' "$short_target" "$target" "$short_target" "$target"
     fi
+    # Through the environment, as awk's -v would read backslashes as escapes.
     list() {
-        ls -A "$2" 2>/dev/null | awk -v drive="$1" -v folder="$2" \
-            '{ print drive toupper($0) "\t" folder "/" $0 }'
+        ls -A "$2" 2>/dev/null | DRIVE=$1 FOLDER=$2 awk \
+            '{ print ENVIRON["DRIVE"] toupper($0) "\t" ENVIRON["FOLDER"] "/" $0 }'
     }
     list 'D:\' "$source_dir"
     list '' "$source_dir"
@@ -187,8 +195,9 @@ names=$work/run/names
 
 # A message line starts with a file name and "(", so that name is the one to turn back.
 if [ -f "$work/run/OUT.TXT" ]; then
-    awk -v names="$names" '
+    NAMES=$names awk '
         BEGIN {
+            names = ENVIRON["NAMES"]
             while ((getline entry < names) > 0) {
                 tab = index(entry, "\t")
                 key = substr(entry, 1, tab - 1)

@@ -82,6 +82,7 @@ private slots:
 
     void init() {
         TestSupport::clearProfile();
+        qunsetenv("KELTO_DOSBOX");
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(m_dir->path()).mkdir("my project"));
     }
@@ -177,9 +178,26 @@ private slots:
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 
-    void aMissingKeltoIsReportedInTheBuildWindow() {
+    // What the wrapper needs and cannot find is named in the Build Window, as a message line.
+    void aMissingPieceIsReportedInTheBuildWindow_data() {
+        QTest::addColumn<bool>("keltoMissing");
+        QTest::addColumn<QString>("dosBox");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("KELTO.EXE") << true << "dosbox"
+                                   << "KELTO.EXE was not found in %1";
+        QTest::newRow("DOSBox") << false << "%1/dosbox"
+                                << "DOSBox (%1/dosbox) was not found: install the dosbox "
+                                   "package or set KELTO_DOSBOX";
+    }
+
+    void aMissingPieceIsReportedInTheBuildWindow() {
+        QFETCH(bool, keltoMissing);
+        QFETCH(QString, dosBox);
+        QFETCH(QString, expected);
         useDosBoxAssembler();
-        ProfileKeys::keltodir.write(m_dir->path());
+        if (keltoMissing)
+            ProfileKeys::keltodir.write(m_dir->path());
+        qputenv("KELTO_DOSBOX", dosBox.arg(m_dir->path()).toLocal8Bit());
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         openSource("hello.asm", "nop\r\n");
@@ -189,7 +207,8 @@ private slots:
             return QDialog::Rejected;
         });
         assemble();
-        QCOMPARE(lines, QStringList{"kelto-dosbox: KELTO.EXE was not found in " + m_dir->path()});
+        QCOMPARE(lines, QStringList{"kelto-dosbox: " + expected.arg(m_dir->path())});
+        QVERIFY(!QFileInfo::exists(path("hello.com")));
     }
 };
 
