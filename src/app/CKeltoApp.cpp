@@ -105,10 +105,13 @@ void CKeltoApp::registerCommands() {
 }
 
 bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
-    // A running copy comes to the front; this one ends. Only open requests and a workspace
-    // are passed on.
     Platform::keepRunningPastFileSizeLimit();
-    if (SingleInstance::sendToRunning(commandLine.openRequests, commandLine.workspace))
+    // A running copy comes to the front; this one ends. Only open requests and a workspace
+    // are passed on. The name is claimed before anything else, so that of copies started at
+    // once only one goes on; a request the running copy did not take is opened here.
+    m_singleInstance = std::make_unique<SingleInstance>();
+    if (m_singleInstance->claim(commandLine.openRequests, commandLine.workspace) ==
+        SingleInstance::Claim::Delivered)
         return false;
 
     if (!StartupHooks::CheckInstallLocation())
@@ -152,12 +155,11 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
         }
     }
 
-    m_singleInstance = std::make_unique<SingleInstance>();
     connect(m_singleInstance.get(), &SingleInstance::activationRequested, this,
             &CKeltoApp::activateFromOtherStart);
     connect(m_singleInstance.get(), &SingleInstance::workspaceRequested, this,
             &CKeltoApp::openWorkspaceFromOtherStart);
-    m_singleInstance->listen();
+    m_singleInstance->serve();
 
     if (ProfileKeys::tips.isSet())
         StartupHooks::ShowStartupTip();

@@ -1,22 +1,66 @@
 #include "app/Platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+namespace {
+
+// A process has one step run in it before the program starts; each wish adds to it.
+void addChildStep(QProcess& process, std::function<void()> step) {
+    process.setChildProcessModifier(
+        [earlier = process.childProcessModifier(), step = std::move(step)] {
+            if (earlier)
+                earlier();
+            step();
+        });
+}
+
+#ifdef Q_OS_UNIX
+// A folder is private when it is a real folder of this user that nobody else can enter;
+// followSymlink is for a folder the session named, never for one under the shared temporary
+// folder, where someone else could have left a link.
+bool isPrivateFolder(const QByteArray& path, bool followSymlink, QString* refusal) {
+    struct stat info {};
+    const int status =
+        followSymlink ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info);
+    const QString name = QFile::decodeName(path);
+    QString reason;
+    if (status != 0)
+        reason = QString("%1 cannot be read").arg(name);
+    else if (!S_ISDIR(info.st_mode))
+        reason = QString("%1 is not a folder").arg(name);
+    else if (info.st_uid != ::geteuid())
+        reason = QString("%1 belongs to another user").arg(name);
+    else if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        reason = QString("%1 is open to other users").arg(name);
+    if (refusal)
+        *refusal = reason;
+    return reason.isEmpty();
+}
+#endif
+
+} // namespace
+
 void Platform::enlargeOutputPipe(QProcess& process) {
 #ifdef Q_OS_LINUX
-    process.setChildProcessModifier([] {
+    addChildStep(process, [] {
         constexpr int kPipeBytes = 1024 * 1024;
         fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeBytes);
     });
@@ -168,3 +212,88 @@ void Platform::takeOverAttributes(QFileDevice& written, const QString& replaced)
         written.setPermissions(QFile::permissions(replaced));
 }
 #endif
+
+QString Platform::privateRuntimeFolder(QString* refusal) {
+#ifdef Q_OS_UNIX
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateFolder(runtime, true, nullptr))
+        return QFile::decodeName(runtime);
+    const QByteArray own =
+        QFile::encodeName(QDir::tempPath()) + "/vkelto-" + QByteArray::number(::geteuid());
+    if (::mkdir(own.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        if (refusal)
+            *refusal = QString("%1 cannot be made").arg(QFile::decodeName(own));
+        return {};
+    }
+    if (!isPrivateFolder(own, false, refusal))
+        return {};
+    return QFile::decodeName(own);
+#else
+    // Elsewhere the per-user application data folder is the user's own.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        if (refusal)
+            *refusal = QString("no folder of the user's own is available");
+        return {};
+    }
+    return folder;
+#endif
+}
+
+bool Platform::peerIsSameUser(qintptr socketDescriptor) {
+#if defined(Q_OS_LINUX)
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) !=
+        0)
+        return false;
+    return peer.uid == ::geteuid();
+#elif defined(Q_OS_UNIX)
+    uid_t user = 0;
+    gid_t group = 0;
+    if (::getpeereid(static_cast<int>(socketDescriptor), &user, &group) != 0)
+        return false;
+    return user == ::geteuid();
+#else
+    // Local channels there are opened for the user alone.
+    (void)socketDescriptor;
+    return true;
+#endif
+}
+
+Platform::FileLock::FileLock(const QString& path) {
+#ifdef Q_OS_UNIX
+    m_descriptor = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (m_descriptor < 0)
+        return;
+    while (::flock(m_descriptor, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(m_descriptor);
+            m_descriptor = -1;
+            return;
+        }
+    }
+#else
+    m_fallback = std::make_unique<QLockFile>(path);
+    if (!m_fallback->lock())
+        m_fallback.reset();
+#endif
+}
+
+Platform::FileLock::~FileLock() {
+    unlock();
+}
+
+bool Platform::FileLock::isLocked() const {
+    return m_descriptor >= 0 || m_fallback;
+}
+
+void Platform::FileLock::unlock() {
+#ifdef Q_OS_UNIX
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+#endif
+    m_fallback.reset();
+}

@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 #include <Qt>
+#include <memory>
 
 class QFile;
 class QFileDevice;
+class QLockFile;
 class QProcess;
 
 // What differs between the systems the program runs on, in one place.
@@ -43,4 +45,29 @@ void keepRunningPastFileSizeLimit();
 // Gives the file being written the permission bits, and where the user may the owner and
 // group, of the file it is about to replace.
 void takeOverAttributes(QFileDevice& written, const QString& replaced);
+
+// A folder only this user can reach, for the channel between copies of the program: the
+// session's runtime folder when it is private, else a folder of the user's own under the
+// temporary folder, made when missing. Empty, with the reason in refusal, when the folder
+// there belongs to someone else or is open to others.
+QString privateRuntimeFolder(QString* refusal);
+// False when the other end of a connected local socket runs as another user.
+bool peerIsSameUser(qintptr socketDescriptor);
+
+// An exclusive lock on a file, waited for when another process holds it, and held until
+// unlock() or the end of the object.
+class FileLock {
+public:
+    explicit FileLock(const QString& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool isLocked() const;
+    void unlock();
+
+private:
+    int m_descriptor = -1;
+    std::unique_ptr<QLockFile> m_fallback;
+};
 } // namespace Platform

@@ -1,80 +1,185 @@
 #include "app/SingleInstance.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "app/Platform.h"
 
 namespace {
-constexpr int kTimeoutMs = 2000;
+
+constexpr int kConnectTimeoutMs = 2000;
+// A connection that has not sent a whole request by then is dropped.
+constexpr int kRequestTimeoutMs = 10000;
+// Starts that come at once wait in the queue until the running copy takes them.
+constexpr int kListenBacklog = 128;
+constexpr qint64 kReadChunk = 64 * 1024;
+constexpr QByteArrayView kAnswer = "ok";
 
 QString fullPath(const QString& path) {
     return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
 }
+
+void say(const QString& text) {
+    std::fprintf(stderr, "vkelto: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// The lock that makes "find the running copy, else become it" one step among all starts.
+QString lockPath(const QString& name) {
+    return name + ".lock";
+}
+
+// Sends the request and waits a bounded time for the running copy to take it.
+bool deliver(QLocalSocket& socket, const InstanceRequest& request) {
+    const QDeadlineTimer deadline(SingleInstance::kAnswerTimeoutMs);
+    socket.write(encodeInstanceRequest(request));
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+            return false;
+    QByteArray answer;
+    while (answer.size() < kAnswer.size()) {
+        if (socket.bytesAvailable() == 0 &&
+            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            return false;
+        answer += socket.read(kAnswer.size() - answer.size());
+    }
+    return answer == kAnswer;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (!m_server)
+        return;
+    // Closing removes the name; under the lock, so that a start that has just found the name
+    // dead and made it anew does not lose it.
+    Platform::FileLock lock(lockPath(m_name));
+    m_server->close();
+}
 
-QString SingleInstance::serverName() {
+QString SingleInstance::serverName(QString* refusal) {
+    const QString folder = Platform::privateRuntimeFolder(refusal);
+    if (folder.isEmpty())
+        return {};
     const QByteArray identity =
-        qgetenv("USER") + '|' + qgetenv("DISPLAY") + '|' + qgetenv("WAYLAND_DISPLAY") + '|' +
+        qgetenv("DISPLAY") + '|' + qgetenv("WAYLAND_DISPLAY") + '|' +
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toUtf8();
-    return "vkelto-" +
-           QString::fromLatin1(
-               QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
+    return QDir(folder).filePath(
+        "vkelto-" +
+        QString::fromLatin1(
+            QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16)));
 }
 
-bool SingleInstance::sendToRunning(const QStringList& filesToOpen, const QString& workspaceToOpen) {
-    QLocalSocket socket;
-    socket.connectToServer(serverName());
-    if (!socket.waitForConnected(kTimeoutMs))
-        return false;
-    QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    QStringList files;
-    for (const QString& file : filesToOpen)
-        files << fullPath(file);
-    out << files << fullPath(workspaceToOpen);
-    socket.write(message);
-    if (!socket.waitForBytesWritten(kTimeoutMs))
-        return false;
-    // Wait for the running copy to take the request before this one ends.
-    socket.waitForReadyRead(kTimeoutMs);
-    return true;
-}
-
-bool SingleInstance::listen() {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(serverName())) {
-        // A channel left behind by a copy that crashed: nobody answers on it.
-        QLocalServer::removeServer(serverName());
-        if (!m_server->listen(serverName()))
-            return false;
+SingleInstance::Claim SingleInstance::claim(const QStringList& filesToOpen,
+                                            const QString& workspaceToOpen) {
+    QString refusal;
+    const QString name = serverName(&refusal);
+    if (name.isEmpty()) {
+        say(QString("%1; this copy runs without reaching other copies").arg(refusal));
+        return Claim::NoChannel;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                // A long request may arrive in pieces: act once all of it is there.
-                QDataStream in(socket);
-                in.startTransaction();
-                QStringList files;
-                QString workspace;
-                in >> files >> workspace;
-                if (!in.commitTransaction())
-                    return;
-                socket->write("ok");
-                socket->flush();
-                if (!workspace.isEmpty())
-                    emit workspaceRequested(workspace);
-                emit activationRequested(files);
-            });
+    InstanceRequest request;
+    for (const QString& file : filesToOpen)
+        request.files << fullPath(file);
+    request.workspace = fullPath(workspaceToOpen);
+
+    Platform::FileLock lock(lockPath(name));
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (socket.waitForConnected(kConnectTimeoutMs)) {
+        if (Platform::peerIsSameUser(socket.socketDescriptor())) {
+            lock.unlock();
+            if (deliver(socket, request))
+                return Claim::Delivered;
+            say("the running copy did not take the request; this copy opens it itself");
+            return Claim::Unanswered;
         }
-    });
+        // Nothing goes to another user: this copy takes the name over.
+        socket.abort();
+        say(QString("%1 was held by another user; this copy takes it over").arg(name));
+        QLocalServer::removeServer(name);
+    } else if (socket.error() == QLocalSocket::ConnectionRefusedError) {
+        // Left behind by a copy that ended without closing it: nobody answers on it.
+        QLocalServer::removeServer(name);
+    } else if (socket.error() != QLocalSocket::ServerNotFoundError) {
+        // A copy that holds the name but takes no connections keeps it.
+        say(QString("the running copy cannot be reached (%1); this copy opens the request itself")
+                .arg(socket.errorString()));
+        return Claim::Unanswered;
+    }
+    return listen(name) ? Claim::Listening : Claim::NoChannel;
+}
+
+bool SingleInstance::listen(const QString& name) {
+    auto server = std::make_unique<QLocalServer>(this);
+    server->setListenBacklogSize(kListenBacklog);
+    if (!server->listen(name)) {
+        say(QString("cannot open %1 (%2); this copy runs without reaching other copies")
+                .arg(name, server->errorString()));
+        return false;
+    }
+    m_name = name;
+    m_server = server.release();
     return true;
+}
+
+void SingleInstance::serve() {
+    if (!m_server)
+        return;
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeConnections);
+    takeConnections();
+}
+
+void SingleInstance::takeConnections() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!Platform::peerIsSameUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setReadBufferSize(kReadChunk);
+        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        auto reader = std::make_shared<InstanceRequestReader>();
+        connect(socket, &QLocalSocket::readyRead, this,
+                [this, socket, reader] { readRequest(*socket, *reader); });
+        // A request sent while this copy was starting is there already.
+        readRequest(*socket, *reader);
+    }
+}
+
+void SingleInstance::readRequest(QLocalSocket& socket, InstanceRequestReader& reader) {
+    if (reader.state() != InstanceRequestReader::State::Incomplete)
+        return;
+    while (socket.bytesAvailable() > 0 &&
+           reader.state() == InstanceRequestReader::State::Incomplete)
+        reader.feed(socket.read(std::min(reader.bytesWanted(), kReadChunk)));
+    if (reader.state() == InstanceRequestReader::State::Refused) {
+        socket.abort();
+        socket.deleteLater();
+        return;
+    }
+    if (reader.state() != InstanceRequestReader::State::Complete)
+        return;
+    // The answer says the request arrived whole; opening the files may ask the user things,
+    // which the later start need not wait for.
+    socket.write(kAnswer.data(), kAnswer.size());
+    socket.disconnectFromServer();
+    const InstanceRequest request = reader.request();
+    if (!request.workspace.isEmpty())
+        emit workspaceRequested(request.workspace);
+    emit activationRequested(request.files);
 }

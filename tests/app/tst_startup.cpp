@@ -1,4 +1,3 @@
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -217,8 +216,9 @@ private slots:
         QVERIFY(!Profile::GetProfileBinary(ProfileKeys::kToolbarState, "Layout").isEmpty());
     }
 
-    void nothingRunsToReceiveARequest() {
-        QVERIFY(!SingleInstance::sendToRunning({path("x.asm")}));
+    void withNothingRunningTheStartBecomesTheRunningCopy() {
+        SingleInstance instance;
+        QCOMPARE(instance.claim({path("x.asm")}), SingleInstance::Claim::Listening);
     }
 
     void secondStartWithOpenRequestOpensTheFileInTheRunningCopy() {
@@ -235,9 +235,7 @@ private slots:
         QStringList files;
         for (int i = 0; i < 3; ++i)
             files << write(QString("piece%1.asm").arg(i), "nop\r\n");
-        QByteArray message;
-        QDataStream out(&message, QIODevice::WriteOnly);
-        out << files << QString();
+        const QByteArray message = encodeInstanceRequest({files, {}});
         QLocalSocket socket;
         socket.connectToServer(SingleInstance::serverName());
         QVERIFY(socket.waitForConnected());
