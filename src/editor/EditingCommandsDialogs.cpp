@@ -66,6 +66,8 @@ CGoToDlg::CGoToDlg(QWidget* parent)
         accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // The list holds one kind only, so typing goes straight into the number.
+    m_field->setFocus();
 }
 
 CSignatureDlg::CSignatureDlg(QWidget* parent) : QDialog(parent), m_field(new QPlainTextEdit(this)) {

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -43,6 +44,7 @@ private slots:
     void goTo_data();
     void goTo();
     void goToNeedsTextAndCloseDoesNothing();
+    void goToTakesTypedDigitsAtOnce();
 
     void insertFileAsText();
     void insertFileThatCannotBeOpenedReachesTheErrorReport();
@@ -181,6 +183,28 @@ void TestEditingCommands::goToNeedsTextAndCloseDoesNothing() {
     QCOMPARE(caption, QString("Go To.."));
     QCOMPARE(goToEnabled, QList<bool>({false, true, false}));
     QCOMPARE(selectionOf(view), qMakePair(1, 1));
+}
+
+void TestEditingCommands::goToTakesTypedDigitsAtOnce() {
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QString("line %1").arg(i);
+    CKeltoView* view = m_run->newView(lines.join("\r\n").toLatin1());
+    view->SetSel(0, 0);
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return int(QDialog::Rejected);
+        // What the user types lands wherever the focus starts.
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+        QTest::keyClicks(focus, "12");
+        QTest::keyClick(focus, Qt::Key_Return);
+        return dialog.result();
+    });
+    QVERIFY(m_run->app->router().execute(Cmd::GoTo));
+    const int start = view->LineIndex(11);
+    QCOMPARE(selectionOf(view), qMakePair(start, start));
 }
 
 void TestEditingCommands::insertFileAsText() {
