@@ -39,7 +39,9 @@ InstallLocationDialog::InstallLocationDialog(const QString& folder, QWidget* par
 
     m_disclaimer->setObjectName("1031");
     m_disclaimer->setReadOnly(true);
-    m_disclaimer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Wrapped at the box's width: its lines are longer than the box is wide.
+    m_disclaimer->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_disclaimer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_disclaimer->setFixedHeight(m_disclaimer->fontMetrics().lineSpacing() * kDisclaimerLines +
                                  2 * m_disclaimer->frameWidth() +
                                  int(m_disclaimer->document()->documentMargin() * 2));

@@ -146,6 +146,21 @@ private slots:
         QVERIFY(!acceptButton(dialog)->isEnabled());
     }
 
+    void theDisclaimerWrapsAndStillScrollsToAccept() {
+        InstallLocationDialog dialog("somewhere");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* box = dialog.findChild<QPlainTextEdit*>("1031");
+        // Every line fits the box's width, so nothing hides to the right.
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!box->horizontalScrollBar()->isVisible());
+        QVERIFY(box->verticalScrollBar()->maximum() > 0);
+        QVERIFY(!acceptButton(dialog)->isEnabled());
+        // The scroll bar's down arrow.
+        box->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QVERIFY(acceptButton(dialog)->isEnabled());
+    }
+
     void chosenFolderIsStoredAsTheChooserReturnsIt() {
         ProfileKeys::fullpath.write(QString());
         ScriptedDialogs dialogs;
