@@ -13,6 +13,7 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "build/BuildCommands.h"
+#include "build/CNoErrorsDialog.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
@@ -403,6 +404,26 @@ private slots:
         started.frame().refreshIdleState();
         QCOMPARE(state().workspace.built, 0);
         QVERIFY(!enabled(Cmd::Execute));
+    }
+
+    // Both boxes show their whole text from its first character: a box narrower than its
+    // text keeps the end in view and cuts the start.
+    void theNoErrorsBoxesShowTheirWholeTexts() {
+        const QString elapsed = BuildCommands::formatElapsed(61001);
+        const QString size = "Error getting file status";
+        CNoErrorsDialog dialog(elapsed, size);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const auto& [name, text] : {std::pair{"1075", elapsed}, std::pair{"1074", size}}) {
+            auto* box = dialog.findChild<QLineEdit*>(name);
+            QCOMPARE(box->text(), text);
+            box->grab(); // lays the text out as it is painted
+            box->end(false);
+            const int textEnd = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            const int textStart = textEnd - box->fontMetrics().horizontalAdvance(text);
+            QVERIFY2(textStart >= 0, qPrintable(text));
+            QVERIFY2(textEnd <= box->width(), qPrintable(text));
+        }
     }
 
     void theElapsedTimeShowsMinutesSecondsAndMilliseconds_data() {
