@@ -16,6 +16,10 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+bool isSuccess(int status) {
+    return status >= 200 && status < 300;
+}
+
 } // namespace
 
 VersionFetch::VersionFetch(QObject* parent) : QObject(parent) {
@@ -108,6 +112,14 @@ void VersionFetch::replyFinished() {
         }
         dropReply();
         request(target);
+        return;
+    }
+    // An error page is the server's text, not the versions file; taking it as the file would
+    // look like a check that found nothing.
+    if (!isSuccess(status.toInt())) {
+        fail(QString("The versions file could not be read: HTTP %1 %2")
+                 .arg(status.toInt())
+                 .arg(m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
         return;
     }
     const QByteArray file = m_file;

@@ -29,10 +29,25 @@ public:
         m_handlers.insert(path, std::move(handler));
     }
 
+    static QByteArray reasonFor(int status) {
+        switch (status) {
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
+        }
+    }
+
     static Handler reply(int status, const QByteArray& body, const QByteArray& headers = {}) {
         return [=](QTcpSocket& socket) {
-            socket.write("HTTP/1.1 " + QByteArray::number(status) +
-                         " Status\r\nContent-Length: " + QByteArray::number(body.size()) +
+            socket.write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) +
+                         "\r\nContent-Length: " + QByteArray::number(body.size()) +
                          "\r\nConnection: close\r\n" + headers + "\r\n" + body);
             socket.disconnectFromHost();
         };

@@ -60,7 +60,17 @@ void press(QDialog& dialog, const char* id) {
     dialog.findChild<QPushButton*>(id)->click();
 }
 
-enum class Failure { Slow, Huge, Dropped, RedirectToFtp, RedirectLoop, Refused, NotAWebAddress };
+enum class Failure {
+    Slow,
+    Huge,
+    Dropped,
+    RedirectToFtp,
+    RedirectLoop,
+    Refused,
+    NotAWebAddress,
+    NotFound,
+    ServerError
+};
 
 } // namespace
 
@@ -185,8 +195,6 @@ void TestVersionCheck::aFileWithoutKeysChangesNothing_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("text without keys") << 200 << QByteArray("hello\r\nworld\r\n");
-    QTest::newRow("page for a missing file")
-        << 404 << QByteArray("<html><body>Not Found</body></html>");
     QTest::newRow("empty file") << 200 << QByteArray();
 }
 
@@ -264,6 +272,11 @@ void TestVersionCheck::failedFetchEndsInTheErrorReport_data() {
     QTest::newRow("endless redirects") << Failure::RedirectLoop << "More than 3 redirects";
     QTest::newRow("refused connection") << Failure::Refused << "refused";
     QTest::newRow("address of another scheme") << Failure::NotAWebAddress << "Only http and https";
+    QTest::newRow("missing file") << Failure::NotFound
+                                  << "The versions file could not be read: HTTP 404 Not Found";
+    QTest::newRow("server error") << Failure::ServerError
+                                  << "The versions file could not be read: HTTP 500 Internal "
+                                     "Server Error";
 }
 
 void TestVersionCheck::failedFetchEndsInTheErrorReport() {
@@ -298,6 +311,14 @@ void TestVersionCheck::failedFetchEndsInTheErrorReport() {
         }
         case Failure::NotAWebAddress:
             ProfileKeys::VersionFileUrl.write("ftp://127.0.0.1/versions.txt");
+            break;
+        case Failure::NotFound:
+            // A page of the site's own, which holds no key line either.
+            m_server->on(kVersionsPath,
+                         HttpTestServer::reply(404, "<html><body>Not Found</body></html>"));
+            break;
+        case Failure::ServerError:
+            m_server->on(kVersionsPath, HttpTestServer::reply(500, kGoodFile));
             break;
         }
     };
