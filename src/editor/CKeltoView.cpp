@@ -6,10 +6,14 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <Qsci/qsciprinter.h>
+#include <algorithm>
 #include <new>
 
 #include "app/CKeltoApp.h"
@@ -166,7 +170,7 @@ CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
         SendScintilla(SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0L);
     SendScintilla(SCI_INDICSETSTYLE, kColorIndicator, static_cast<long>(INDIC_TEXTFORE));
     SendScintilla(SCI_INDICSETFLAGS, kColorIndicator, static_cast<long>(SC_INDICFLAG_VALUEBEFORE));
-    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    allocateCharacterIndex();
     releaseAcceleratorKeys(*this);
     ViewPalette::follow(*this);
     installEventFilter(new ChordTextFilter(this));
@@ -219,7 +223,7 @@ void CKeltoView::setContent(const QByteArray& bytes) {
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     // Building the character index once over the loaded text is far cheaper than keeping it
     // up to date while a large text goes in.
-    SendScintilla(SCI_RELEASELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    releaseCharacterIndex();
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     // The control keeps a failed allocation to itself; a text that did not fit is no text.
@@ -229,11 +233,24 @@ void CKeltoView::setContent(const QByteArray& bytes) {
         SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
         throw std::bad_alloc();
     }
-    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    allocateCharacterIndex();
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0L);
     SetModified(false);
+}
+
+// The control keeps the index of where each line's characters start only for UTF-8 text and
+// counts who asked for it; its release is counted whatever the text. Releasing only an index
+// that is there keeps that count from going below what allocating can raise again.
+void CKeltoView::releaseCharacterIndex() {
+    if (SendScintilla(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF32)
+        SendScintilla(SCI_RELEASELINECHARACTERINDEX,
+                      static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+}
+
+void CKeltoView::allocateCharacterIndex() {
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
 }
 
 long CKeltoView::positionOf(int character) const {
@@ -265,6 +282,29 @@ int CKeltoView::characterOf(long position) const {
 
 QByteArray CKeltoView::encode(const QString& text) const {
     return m_utf8 ? text.toUtf8() : text.toLatin1();
+}
+
+void CKeltoView::makeRoomFor(const QString& text) {
+    if (m_utf8)
+        return;
+    const bool beyondLatin1 =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    if (!beyondLatin1)
+        return;
+    // 8-bit text holds only the first 256 characters. Where the bytes already there read as
+    // UTF-8, the text becomes UTF-8, as opening a file of these bytes would make it: no byte
+    // changes and the new characters are kept. Otherwise taking UTF-8 would change the bytes
+    // already there, so the new characters go in as "?" and the user is told.
+    if (isValidUtf8(content())) {
+        m_utf8 = true;
+        SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
+        // Whatever index 8-bit text left behind counted no characters: it is built afresh.
+        releaseCharacterIndex();
+        allocateCharacterIndex();
+        return;
+    }
+    if (auto* frame = qobject_cast<QMainWindow*>(window()))
+        frame->statusBar()->showMessage(kReplacedCharactersMessage);
 }
 
 QString CKeltoView::decode(const QByteArray& bytes) const {
@@ -332,6 +372,7 @@ QString CKeltoView::GetSelText() const {
 }
 
 void CKeltoView::ReplaceSel(const QString& text, bool canUndo) {
+    makeRoomFor(text);
     ReplaceSelBytes(encode(text), canUndo);
 }
 
@@ -457,6 +498,22 @@ void CKeltoView::commandRouted() {
         state.caretColumn = start - LineIndex(-1) + 1;
         state.caretLine = LineFromChar(-1) + 1;
     }
+}
+
+void CKeltoView::keyPressEvent(QKeyEvent* event) {
+    makeRoomFor(event->text());
+    QsciScintillaBase::keyPressEvent(event);
+}
+
+void CKeltoView::inputMethodEvent(QInputMethodEvent* event) {
+    makeRoomFor(event->commitString());
+    QsciScintillaBase::inputMethodEvent(event);
+}
+
+QByteArray CKeltoView::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    // Called as text is dropped or pasted by the control itself, just before it goes in.
+    const_cast<CKeltoView*>(this)->makeRoomFor(source->text());
+    return QsciScintillaBase::fromMimeData(source, rectangular);
 }
 
 void CKeltoView::keyReleaseEvent(QKeyEvent* event) {

@@ -35,6 +35,10 @@ public:
     // text does not fit in memory.
     void setContent(const QByteArray& bytes);
     bool isUtf8() const { return m_utf8; }
+    // Shown in the status bar when typed, pasted or dropped characters that an 8-bit text
+    // cannot hold went in as "?".
+    static constexpr const char* kReplacedCharactersMessage =
+        "Characters this file's 8-bit text cannot hold were entered as \"?\".";
 
     // Editing-control operations.
     int GetLineCount() const;
@@ -91,6 +95,9 @@ signals:
     void rightButtonReleased(QMouseEvent* event);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -101,6 +108,10 @@ private:
     void paste();
     bool canPaste() const;
     QByteArray encode(const QString& text) const;
+    // Readies the text for characters about to go in: see the definition.
+    void makeRoomFor(const QString& text);
+    void releaseCharacterIndex();
+    void allocateCharacterIndex();
     // The text's bytes from position from up to (not including) position to.
     QByteArray bytesBetween(long from, long to) const;
     QString decode(const QByteArray& bytes) const;

@@ -47,6 +47,8 @@ private slots:
     void goToTakesTypedDigitsAtOnce();
 
     void insertFileAsText();
+    void insertFileAsTextKeepsTheFilesBytes_data();
+    void insertFileAsTextKeepsTheFilesBytes();
     void insertFileThatCannotBeOpenedReachesTheErrorReport();
     void commentBlockReplacesTheSelection();
 
@@ -227,6 +229,37 @@ void TestEditingCommands::insertFileAsText() {
     m_run->dialogs->cancelChoice();
     QVERIFY(m_run->app->router().execute(Cmd::InsertFileAsText));
     QCOMPARE(view->GetText(), QString("start WORD end"));
+}
+
+// What the assembler gets for a string is the file's bytes, whatever the text they are put in:
+// Insert File as Text leaves them as opening the file would, and the saved file holds them.
+void TestEditingCommands::insertFileAsTextKeepsTheFilesBytes_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("inserted");
+    QTest::newRow("Latin-1 into ASCII") << QByteArray("db ''\r\n") << QByteArray("caf\xE9");
+    QTest::newRow("Latin-1 into UTF-8")
+        << QByteArray("; \xC3\xBC\r\ndb ''\r\n") << QByteArray("caf\xE9");
+    QTest::newRow("UTF-8 into Latin-1")
+        << QByteArray("; \xFC\r\ndb ''\r\n") << QByteArray("caf\xC3\xA9");
+}
+
+void TestEditingCommands::insertFileAsTextKeepsTheFilesBytes() {
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, inserted);
+    const QString source = m_dir->filePath("main.asm");
+    const QString part = m_dir->filePath("part.inc");
+    QVERIFY(TestSupport::writeFile(source, document));
+    QVERIFY(TestSupport::writeFile(part, inserted));
+    CKeltoDoc* opened = m_run->app->documents().OpenDocumentFile(source);
+    QVERIFY(opened);
+    // Between the quotes, the last three characters.
+    const int quote = opened->view()->GetTextLength() - 3;
+    opened->view()->SetSel(quote, quote);
+    m_run->dialogs->choosePaths({part});
+    QVERIFY(m_run->app->router().execute(Cmd::InsertFileAsText));
+    QVERIFY(m_run->app->router().execute(Cmd::FileSave));
+    QVERIFY(m_run->dialogs->messages.isEmpty());
+    QCOMPARE(TestSupport::readFile(source), document.chopped(3) + inserted + "'\r\n");
 }
 
 void TestEditingCommands::insertFileThatCannotBeOpenedReachesTheErrorReport() {

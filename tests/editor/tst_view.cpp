@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include "ScriptedDialogs.h"
@@ -476,6 +477,60 @@ private slots:
         QTest::keyClick(view, Qt::Key_X);
         QVERIFY(view->GetText().endsWith("line 20000\r\nx"));
         QVERIFY(view->IsModified());
+    }
+
+    // A character beyond the first 256 is never silently lost in 8-bit text: where the bytes
+    // there read as UTF-8 (the one byte that did not is gone) the text becomes UTF-8 and keeps
+    // it; otherwise it goes in as "?" and the status bar says so.
+    void charactersAn8BitTextCannotHold_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("latin1Left");
+        for (const char* how : {"typed", "pasted", "dropped"}) {
+            QTest::addRow("%s into Latin-1 text", how) << QString(how) << true;
+            QTest::addRow("%s into text that reads as UTF-8", how) << QString(how) << false;
+        }
+    }
+    void charactersAn8BitTextCannotHold() {
+        QFETCH(QString, how);
+        QFETCH(bool, latin1Left);
+        TestSupport::StartedApp started;
+        CKeltoView* view = newView();
+        QVERIFY(view && focus(view));
+        view->setContent("db '\xE9'\r\n");
+        QVERIFY(!view->isUtf8());
+        if (!latin1Left) {
+            view->SetSel(4, 5);
+            view->ReplaceSel("");
+        }
+        const int quote = latin1Left ? 5 : 4;
+        view->SetSel(quote, quote);
+        const QString euro = QString::fromUtf8("\u20AC");
+        if (how == "typed") {
+            QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, euro, Qt::NoModifier);
+        } else if (how == "pasted") {
+            QApplication::clipboard()->setText(euro);
+            QVERIFY(run(Cmd::EditPaste));
+        } else {
+            QMimeData data;
+            data.setText(euro);
+            const QPoint at = view->viewport()->mapFromGlobal(view->mapToGlobal(QPoint()));
+            const QPointF point(at.x() + 1, at.y() + 1);
+            QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(view->viewport(), &enter);
+            QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(view->viewport(), &drop);
+        }
+        const QString message = app().mainFrame()->statusBar()->currentMessage();
+        if (latin1Left) {
+            QVERIFY(view->content().contains("\xE9"));
+            QVERIFY(view->content().contains('?'));
+            QCOMPARE(message, QString(CKeltoView::kReplacedCharactersMessage));
+        } else {
+            QVERIFY(view->isUtf8());
+            QVERIFY(view->content().contains("\xE2\x82\xAC"));
+            QCOMPARE(view->GetTextLength(), 8);
+            QVERIFY(message != CKeltoView::kReplacedCharactersMessage);
+        }
     }
 
     // A chord with Ctrl or Alt that no command takes types nothing; plain and shifted keys
