@@ -16,13 +16,21 @@ struct SearchRequest {
     bool matchCase = false;
     bool wholeWord = false;
     bool down = true;
+    // what is a regular expression and with may name its groups (\1 to \9, \0 the match).
+    bool regex = false;
+    // Past the end (or the start) of the text the search goes on from the other end.
+    bool wrap = false;
 };
 
+enum class SearchResult { NotFound, Found, Wrapped, Invalid };
+
 // Finds the next match of the request in the view, starting after the selection (or before
-// it when searching up), and selects it. Returns false when there is none.
+// it when searching up), and selects it.
+SearchResult searchInView(CKeltoView& view, const SearchRequest& request);
+// The same, telling only whether a match was selected.
 bool findInView(CKeltoView& view, const SearchRequest& request);
 // Replaces the selection when it is a match, then finds the next one.
-bool replaceInView(CKeltoView& view, const SearchRequest& request);
+SearchResult replaceInView(CKeltoView& view, const SearchRequest& request);
 // Replaces every match in the text as one undo step; returns how many were replaced.
 int replaceAllInView(CKeltoView& view, const SearchRequest& request);
 
@@ -48,6 +56,8 @@ private:
     QLineEdit* m_with = nullptr;
     QCheckBox* m_matchCase;
     QCheckBox* m_wholeWord;
+    QCheckBox* m_regex;
+    QCheckBox* m_wrap;
     QRadioButton* m_down = nullptr;
 };
 
@@ -63,6 +73,12 @@ public:
     void findNext(CKeltoView& view);
     bool hasSearch() const { return !m_last.what.isEmpty(); }
     FindReplaceDialog* dialog() const { return m_dialog; }
+
+    // The status bar's notes of a search that went on from the other end of the text.
+    static constexpr const char* kWrappedDown =
+        "Passed the end of the text; the search went on from the start";
+    static constexpr const char* kWrappedUp =
+        "Passed the start of the text; the search went on from the end";
 
 private:
     void show(CKeltoView& view, bool replace);

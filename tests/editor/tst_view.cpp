@@ -381,6 +381,7 @@ private slots:
         dialog->findChild<QCheckBox*>("matchCase")->setChecked(options == "case");
         dialog->findChild<QCheckBox*>("wholeWord")->setChecked(options == "word");
         dialog->findChild<QRadioButton*>(options == "up" ? "up" : "down")->setChecked(true);
+        dialog->findChild<QCheckBox*>("wrapAround")->setChecked(false);
         QList<int> seen;
         dialog->findChild<QPushButton*>("findNext")->click();
         for (int i = 0; i < 6 && dialogs.messages.isEmpty(); ++i) {
@@ -419,7 +420,7 @@ private slots:
         dialog->findChild<QPushButton*>("replace")->click();
         QCOMPARE(view->GetText(), QString("mov eax, bx\r\nadd ax, ax"));
         QCOMPARE(view->GetSelText(), QString("ax"));
-        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(dialogs.messageTexts(), QStringList{"3 occurrences were replaced."});
     }
 
     void printingUsesHalfInchMarginsAndThePrintersDialogs() {

@@ -1,0 +1,292 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <memory>
+
+#include "RunningApp.h"
+#include "editor/FindReplace.h"
+#include "editor/SearchPattern.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
+
+namespace {
+
+// Matches as (start, length).
+using Matches = QList<QPair<int, int>>;
+
+constexpr const char* kCode = "mov ax, bx\r\n"
+                              "mov cx, 12\r\n"
+                              "add ax, 345\r\n";
+
+} // namespace
+
+// The Find and Replace dialogs' regular expressions and searches that go round the ends of
+// the text, through the real dialogs on real text in a source window.
+class TestFindReplace : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RunningApp> m_run;
+
+    CKeltoApp& app() { return *m_run->app; }
+    ScriptedDialogs& dialogs() { return *m_run->dialogs; }
+    bool run(int command) { return app().router().execute(command); }
+    QString statusMessage() { return app().mainFrame()->statusBar()->currentMessage(); }
+
+    // The dialog the command opened, with its options set.
+    FindReplaceDialog* open(int command, const QString& what, bool regex, bool wrap = true) {
+        if (!run(command))
+            return nullptr;
+        FindReplaceDialog* dialog = app().documents().findReplace().dialog();
+        if (!dialog || !dialog->isVisible())
+            return nullptr;
+        dialog->findChild<QLineEdit*>("findWhat")->setText(what);
+        dialog->findChild<QCheckBox*>("regex")->setChecked(regex);
+        dialog->findChild<QCheckBox*>("wrapAround")->setChecked(wrap);
+        return dialog;
+    }
+    static void click(FindReplaceDialog* dialog, const char* button) {
+        dialog->findChild<QPushButton*>(button)->click();
+    }
+    static void setWith(FindReplaceDialog* dialog, const QString& with) {
+        dialog->findChild<QLineEdit*>("replaceWith")->setText(with);
+    }
+    // The selection as (start, length).
+    static QPair<int, int> selection(CKeltoView* view) {
+        int from = 0;
+        int to = 0;
+        view->GetSel(from, to);
+        return {from, to - from};
+    }
+
+private slots:
+    void init() { m_run = std::make_unique<RunningApp>(); }
+    void cleanup() { m_run.reset(); }
+
+    void theNewOptionsAndTheirDefaults() {
+        m_run->newView(kCode);
+        for (int command : {int(Cmd::EditFind), int(Cmd::EditReplace)}) {
+            QVERIFY(run(command));
+            FindReplaceDialog* dialog = app().documents().findReplace().dialog();
+            auto* regex = dialog->findChild<QCheckBox*>("regex");
+            auto* wrap = dialog->findChild<QCheckBox*>("wrapAround");
+            QCOMPARE(regex->text().remove('&'), QString("Regular expression"));
+            QCOMPARE(wrap->text().remove('&'), QString("Wrap around"));
+            QVERIFY(!regex->isChecked());
+            QVERIFY(wrap->isChecked());
+        }
+    }
+
+    void regularExpressionsFindTheirMatches_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<Matches>("found");
+        QTest::newRow("digits") << "\\d+" << false << Matches{{20, 2}, {32, 3}};
+        QTest::newRow("group and alternative")
+            << "(ax|cx)," << false << Matches{{4, 3}, {16, 3}, {28, 3}};
+        QTest::newRow("anchored at the line start")
+            << "^[a-z]{3} [ac]x" << false << Matches{{0, 6}, {12, 6}, {24, 6}};
+        QTest::newRow("at the line end") << "\\w+$" << false << Matches{{8, 2}, {20, 2}, {32, 3}};
+        QTest::newRow("case ignored") << "MOV" << false << Matches{{0, 3}, {12, 3}};
+        QTest::newRow("case matched") << "MOV" << true << Matches{};
+        QTest::newRow("empty match at each line start")
+            << "^" << false << Matches{{12, 0}, {24, 0}, {37, 0}};
+    }
+    void regularExpressionsFindTheirMatches() {
+        QFETCH(QString, what);
+        QFETCH(bool, matchCase);
+        QFETCH(Matches, found);
+        CKeltoView* view = m_run->newView(kCode);
+        FindReplaceDialog* dialog = open(Cmd::EditFind, what, true, false);
+        QVERIFY(dialog);
+        dialog->findChild<QCheckBox*>("matchCase")->setChecked(matchCase);
+        Matches seen;
+        click(dialog, "findNext");
+        while (dialogs().messages.isEmpty() && seen.size() < 6) {
+            seen << selection(view);
+            QVERIFY(run(Cmd::EditRepeat));
+        }
+        QCOMPARE(seen, found);
+        QCOMPARE(dialogs().messageTexts(),
+                 QStringList{QString("Cannot find the string '%1'.").arg(what)});
+    }
+
+    void replaceAllFillsInTheGroupsAndIsOneUndoStep() {
+        CKeltoView* view = m_run->newView(kCode);
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, "^(\\w+) (\\w+), (\\w+)", true);
+        QVERIFY(dialog);
+        setWith(dialog, "\\1 \\3, \\2 ; was \\0");
+        click(dialog, "replaceAll");
+        QCOMPARE(view->GetText(), QString("mov bx, ax ; was mov ax, bx\r\n"
+                                          "mov 12, cx ; was mov cx, 12\r\n"
+                                          "add 345, ax ; was add ax, 345\r\n"));
+        QCOMPARE(dialogs().messageTexts(), QStringList{"3 occurrences were replaced."});
+        QVERIFY(run(Cmd::EditUndo));
+        QCOMPARE(view->GetText(), QString(kCode));
+        QVERIFY(!view->IsModified());
+    }
+
+    // Empty matches are replaced once each and the search moves on past them.
+    void replaceAllOfEmptyMatches_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("line starts") << "^"
+                                     << "; "
+                                     << "; a\r\n; b\r\n; " << 3;
+        QTest::newRow("line ends") << "$"
+                                   << "!"
+                                   << "a!\r\nb!\r\n!" << 3;
+        QTest::newRow("between characters") << "x*"
+                                            << "-"
+                                            << "-a-\r\n-b-\r\n-" << 5;
+    }
+    void replaceAllOfEmptyMatches() {
+        QFETCH(QString, what);
+        QFETCH(QString, with);
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        CKeltoView* view = m_run->newView("a\r\nb\r\n");
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, what, true);
+        QVERIFY(dialog);
+        setWith(dialog, with);
+        click(dialog, "replaceAll");
+        QCOMPARE(view->GetText(), text);
+        QCOMPARE(dialogs().messageTexts(),
+                 QStringList{QString("%1 occurrences were replaced.").arg(count)});
+    }
+
+    void replaceChangesTheSelectedMatchWithItsGroups() {
+        CKeltoView* view = m_run->newView(kCode);
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, "(\\w+), (\\d+)", true);
+        QVERIFY(dialog);
+        setWith(dialog, "\\2, \\1");
+        // The caret is no match: the first Replace only finds one.
+        click(dialog, "replace");
+        QCOMPARE(selection(view), qMakePair(16, 6));
+        QCOMPARE(view->GetText(), QString(kCode));
+        click(dialog, "replace");
+        QCOMPARE(view->GetLine(1, 100), QString("mov 12, cx\r\n"));
+        QCOMPARE(view->GetSelText(), QString("ax, 345"));
+        QVERIFY(dialogs().messages.isEmpty());
+        // The last match replaced, no other is left, round the end or not.
+        click(dialog, "replace");
+        QCOMPARE(view->GetLine(2, 100), QString("add 345, ax\r\n"));
+        QCOMPARE(dialogs().messageTexts(), QStringList{"Cannot find the string '(\\w+), (\\d+)'."});
+        dialogs().messages.clear();
+        // One match replaced alone reports it in the singular.
+        view->SetSel(0, 0);
+        setWith(dialog, "\\0");
+        dialog->findChild<QLineEdit*>("findWhat")->setText("add");
+        click(dialog, "replaceAll");
+        QCOMPARE(dialogs().messageTexts(), QStringList{"1 occurrence was replaced."});
+    }
+
+    // A pattern that is no valid expression is reported with the character where it goes
+    // wrong, from every way of searching with it, and nothing in the text changes.
+    void anInvalidExpressionIsReportedWithItsPosition_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("position");
+        QTest::newRow("unclosed group") << "mov (ax" << 5;
+        QTest::newRow("stray closing parenthesis") << "ax)" << 3;
+        QTest::newRow("repeat counts reversed") << "a{3,1}" << 2;
+        QTest::newRow("unclosed set") << "[a-" << 1;
+        QTest::newRow("bad range") << "x[z-a]" << 2;
+        QTest::newRow("trailing backslash") << "ax\\" << 3;
+        QTest::newRow("nothing to repeat") << "+ax" << 1;
+    }
+    void anInvalidExpressionIsReportedWithItsPosition() {
+        QFETCH(QString, what);
+        QFETCH(int, position);
+        QCOMPARE(SearchPattern::faultAt(what, false), std::optional<qsizetype>(position - 1));
+        const QString message = SearchPattern::faultMessage(what, position - 1);
+        QVERIFY(message.contains(QString("at character %1").arg(position)));
+        CKeltoView* view = m_run->newView(kCode);
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, what, true);
+        QVERIFY(dialog);
+        setWith(dialog, "x");
+        click(dialog, "findNext");
+        click(dialog, "replace");
+        click(dialog, "replaceAll");
+        QVERIFY(run(Cmd::EditRepeat));
+        QCOMPARE(dialogs().messageTexts(), QStringList(4, message));
+        QCOMPARE(view->GetText(), QString(kCode));
+        QVERIFY(!view->IsModified());
+        // Without "Regular expression" the same text is searched for as it stands.
+        view->ReplaceSel(what);
+        view->SetSel(0, 0);
+        dialog->findChild<QCheckBox*>("regex")->setChecked(false);
+        click(dialog, "findNext");
+        QCOMPARE(view->GetSelText(), what);
+        QCOMPARE(dialogs().messages.size(), 4);
+    }
+
+    void aSearchGoesRoundTheEndAndSaysSo_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("regex");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("wrappedTo");
+        QTest::addColumn<int>("then");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("down") << "ax" << false << true << 30 << 4 << 28
+                              << FindReplace::kWrappedDown;
+        QTest::newRow("up") << "ax" << false << false << 2 << 28 << 4 << FindReplace::kWrappedUp;
+        QTest::newRow("expression, down")
+            << "a[x]" << true << true << 30 << 4 << 28 << FindReplace::kWrappedDown;
+        QTest::newRow("expression, up")
+            << "a[x]" << true << false << 2 << 28 << 4 << FindReplace::kWrappedUp;
+    }
+    void aSearchGoesRoundTheEndAndSaysSo() {
+        QFETCH(QString, what);
+        QFETCH(bool, regex);
+        QFETCH(bool, down);
+        QFETCH(int, from);
+        QFETCH(int, wrappedTo);
+        QFETCH(int, then);
+        QFETCH(QString, note);
+        CKeltoView* view = m_run->newView(kCode);
+        FindReplaceDialog* dialog = open(Cmd::EditFind, what, regex);
+        QVERIFY(dialog);
+        dialog->findChild<QRadioButton*>(down ? "down" : "up")->setChecked(true);
+        view->SetSel(from, from);
+        click(dialog, "findNext");
+        QCOMPARE(selection(view), qMakePair(wrappedTo, 2));
+        QCOMPARE(statusMessage(), note);
+        // The next search that stays within the text takes the note away.
+        QVERIFY(run(Cmd::EditRepeat));
+        QCOMPARE(selection(view), qMakePair(then, 2));
+        QVERIFY(statusMessage() != note);
+        QVERIFY(dialogs().messages.isEmpty());
+
+        // Without "Wrap around" the end of the text ends the search.
+        dialog->findChild<QCheckBox*>("wrapAround")->setChecked(false);
+        view->SetSel(from, from);
+        click(dialog, "findNext");
+        QCOMPARE(dialogs().messageTexts(),
+                 QStringList{QString("Cannot find the string '%1'.").arg(what)});
+        QCOMPARE(selection(view), qMakePair(from, 0));
+    }
+
+    void aSingleMatchIsFoundAgainAfterGoingRound() {
+        CKeltoView* view = m_run->newView(kCode);
+        FindReplaceDialog* dialog = open(Cmd::EditFind, "cx", false);
+        QVERIFY(dialog);
+        click(dialog, "findNext");
+        QCOMPARE(selection(view), qMakePair(16, 2));
+        QVERIFY(run(Cmd::EditRepeat));
+        QCOMPARE(selection(view), qMakePair(16, 2));
+        QCOMPARE(statusMessage(), QString(FindReplace::kWrappedDown));
+        dialog->findChild<QLineEdit*>("findWhat")->setText("dx");
+        click(dialog, "findNext");
+        QCOMPARE(dialogs().messageTexts(), QStringList{"Cannot find the string 'dx'."});
+    }
+};
+
+VKELTO_TEST_MAIN(TestFindReplace)
+#include "tst_findreplace.moc"
