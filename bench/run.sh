@@ -6,7 +6,7 @@
 # could not be built or did not run to its end.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-benches=(vkelto_bench vkelto_bench_view vkelto_bench_editor vkelto_bench_build)
+benches=(vkelto_bench vkelto_bench_view vkelto_bench_editor vkelto_bench_build vkelto_bench_search)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
 cmake --build build --target "${benches[@]}" >/dev/null || { echo "the benchmarks do not build" >&2; exit 2; }
 
@@ -23,7 +23,7 @@ run() {
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 broken=()
-for bench in vkelto_bench "vkelto_bench workspace" vkelto_bench_view vkelto_bench_editor vkelto_bench_build; do
+for bench in vkelto_bench "vkelto_bench workspace" vkelto_bench_view vkelto_bench_editor vkelto_bench_build vkelto_bench_search; do
   read -r -a command <<<"$bench"
   run "build/${command[0]}" "${command[@]:1}" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2) |
     tee -a "$out"

@@ -136,27 +136,46 @@ Platform::FileKind Platform::fileKind(const QString& path) {
     return kindOf(status.st_mode);
 }
 
-Platform::FileKind Platform::openRegularFile(QFile& file, const QString& path, QString& error) {
+namespace {
+
+// A descriptor open for reading on path when it is a regular file at the moment of opening,
+// or -1 with the kind found and, for Missing, the system's reason.
+int openRegularDescriptor(const QString& path, struct stat& status, Platform::FileKind& kind,
+                          QString& error) {
     const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
     if (path.isEmpty() || ::stat(name.constData(), &status) != 0) {
         error = systemError(path.isEmpty() ? ENOENT : errno);
-        return FileKind::Missing;
+        kind = Platform::FileKind::Missing;
+        return -1;
     }
     // Only a regular file is opened at all: opening a device can have effects of its own.
-    if (!S_ISREG(status.st_mode))
-        return kindOf(status.st_mode);
+    kind = kindOf(status.st_mode);
+    if (kind != Platform::FileKind::Regular)
+        return -1;
     // The path may have become a named pipe since it was looked at; without O_NONBLOCK that
     // open would wait for a writer for good.
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         error = systemError(errno);
-        return FileKind::Missing;
+        kind = Platform::FileKind::Missing;
+        return -1;
     }
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return kindOf(status.st_mode);
+        kind = kindOf(status.st_mode);
+        return -1;
     }
+    return descriptor;
+}
+
+} // namespace
+
+Platform::FileKind Platform::openRegularFile(QFile& file, const QString& path, QString& error) {
+    struct stat status {};
+    FileKind kind = FileKind::Missing;
+    const int descriptor = openRegularDescriptor(path, status, kind, error);
+    if (descriptor < 0)
+        return kind;
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
@@ -164,6 +183,38 @@ Platform::FileKind Platform::openRegularFile(QFile& file, const QString& path, Q
         return FileKind::Missing;
     }
     return FileKind::Regular;
+}
+
+std::optional<QByteArray> Platform::readRegularFile(const QString& path, qint64 maxSize) {
+    struct stat status {};
+    FileKind kind = FileKind::Missing;
+    QString error;
+    const int descriptor = openRegularDescriptor(path, status, kind, error);
+    if (descriptor < 0)
+        return std::nullopt;
+    if (status.st_size > maxSize) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    // The descriptor is read directly: a search reads thousands of small files, and the file
+    // object's own checks would cost more system calls than the reading. One byte more than
+    // the size tells a file that grew past the limit since.
+    QByteArray bytes(static_cast<qsizetype>(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got =
+            ::read(descriptor, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(descriptor);
+    bytes.truncate(filled);
+    if (filled > maxSize)
+        return std::nullopt;
+    return bytes;
 }
 
 void Platform::keepRunningPastFileSizeLimit() {
@@ -203,6 +254,17 @@ Platform::FileKind Platform::openRegularFile(QFile& file, const QString& path, Q
         return FileKind::Missing;
     }
     return FileKind::Regular;
+}
+
+std::optional<QByteArray> Platform::readRegularFile(const QString& path, qint64 maxSize) {
+    QFile file;
+    QString error;
+    if (openRegularFile(file, path, error) != FileKind::Regular || file.size() > maxSize)
+        return std::nullopt;
+    QByteArray bytes = file.read(file.size() + 1);
+    if (bytes.size() > maxSize)
+        return std::nullopt;
+    return bytes;
 }
 
 void Platform::keepRunningPastFileSizeLimit() {}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <Qt>
 #include <memory>
+#include <optional>
 
 class QFile;
 class QFileDevice;
@@ -38,6 +40,9 @@ FileKind fileKind(const QString& path);
 // receives the system's reason when the path could not be looked at or opened at all
 // (kind Missing).
 FileKind openRegularFile(QFile& file, const QString& path, QString& error);
+// The bytes of path when it is a regular file of at most maxSize bytes, looked at and opened
+// as openRegularFile does; nothing for any other path or a file that cannot be read.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize);
 
 // A write beyond the process's file-size limit then fails with an error the save reports,
 // instead of ending the program and every unsaved text with it.

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
 #include "app/Platform.h"
 
@@ -39,19 +39,75 @@ QString decoded(const QByteArray& bytes) {
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
+bool isAscii(QByteArrayView bytes) {
+    // Eight bytes at a time: a byte that is not ASCII has its top bit set.
+    constexpr quint64 kTopBits = 0x8080808080808080ULL;
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        seen |= static_cast<unsigned char>(bytes[i]);
+    return (seen & kTopBits) == 0;
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// Whether the ASCII text occurs in the bytes without regard to ASCII case. The bytes are
+// scanned for one character of the text in either case, a character that is no letter where
+// there is one, and only those places are compared.
+bool containsIgnoringAsciiCase(QByteArrayView bytes, QByteArrayView text) {
+    if (text.isEmpty())
+        return true;
+    qsizetype anchor = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (asciiLower(text[i]) == asciiUpper(text[i])) {
+            anchor = i;
+            break;
+        }
+    const auto sameFrom = [&](qsizetype start) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (asciiLower(bytes[start + i]) != asciiLower(text[i]))
+                return false;
+        return true;
+    };
+    for (const char wanted : {asciiLower(text[anchor]), asciiUpper(text[anchor])}) {
+        const char* from = bytes.data() + anchor;
+        const char* end = bytes.data() + bytes.size();
+        while (from < end) {
+            const auto* found = static_cast<const char*>(std::memchr(from, wanted, end - from));
+            if (!found)
+                break;
+            const qsizetype start = found - bytes.data() - anchor;
+            if (start + text.size() <= bytes.size() && sameFrom(start))
+                return true;
+            from = found + 1;
+        }
+        if (asciiLower(text[anchor]) == asciiUpper(text[anchor]))
+            break;
+    }
+    return false;
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 // Reads the whole of a searchable file: regular, not too large and not binary.
 std::optional<QByteArray> searchableBytes(const QString& path) {
-    QFile file;
-    QString error;
-    if (Platform::openRegularFile(file, path, error) != Platform::FileKind::Regular ||
-        file.size() > FileSearch::kMaxFileSize)
-        return std::nullopt;
-    // The file may grow between the size check and the read.
-    QByteArray bytes = file.read(FileSearch::kMaxFileSize + 1);
-    if (bytes.size() > FileSearch::kMaxFileSize ||
-        QByteArrayView(bytes)
-            .first(std::min(bytes.size(), FileSearch::kBinaryProbe))
-            .contains('\0'))
+    std::optional<QByteArray> bytes = Platform::readRegularFile(path, FileSearch::kMaxFileSize);
+    if (bytes && QByteArrayView(*bytes)
+                     .first(std::min(bytes->size(), FileSearch::kBinaryProbe))
+                     .contains('\0'))
         return std::nullopt;
     return bytes;
 }
@@ -120,8 +176,13 @@ QList<FileSearch::Match> FileSearch::searchFile(const QString& path, const Query
     const Qt::CaseSensitivity sensitivity =
         query.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // Most files hold no match: telling that from the bytes is far cheaper than decoding them.
+    // Without regard to case that holds where both are plain ASCII, whose case folding is
+    // that of the bytes.
     if (query.matchCase && !bytes->contains(query.text.toUtf8()) &&
         !bytes->contains(query.text.toLatin1()))
+        return {};
+    if (!query.matchCase && isAscii(query.text) &&
+        !containsIgnoringAsciiCase(*bytes, query.text.toLatin1()) && isAscii(*bytes))
         return {};
     const QString text = decoded(*bytes);
 

@@ -46,6 +46,8 @@ public:
         write("notes.dat", "label");
         write("binary.asm", QByteArray("label\0label", 11));
         write("utf8.asm", "; \xc3\xa9t\xc3\xa9 label\n");
+        // A long s, whose case folds to a plain "s".
+        write("fold.dat", "; \xc5\xbftack\n");
         QFile big(path("big.asm"));
         big.open(QIODevice::WriteOnly);
         big.write("label\n");
@@ -119,6 +121,7 @@ private slots:
     void aChangedFindTextGoesIntoTheHistory();
     void stoppedSearchKeepsWhatItFoundAndVisitsNoMore();
     void escapeStopsTheSearchOfThePane();
+    void thePaneKeepsItsPlaceWithTheBars();
     void activatingARowOpensTheFileWithTheMatchSelected();
     void activatingARowOfAnOpenFileUsesItsWindow();
     void driveListOffersFolders();
@@ -188,6 +191,8 @@ void TestFindInFiles::searchFindsWhatTheOptionsAsk_data() {
         << QStringList{"in.inc(1):0+5", "sub/b.inc(1):0+5", "sub/deeper/c.txt(2):4+5"};
     QTest::newRow("characters after a two-byte one")
         << "t\u00e9 l" << false << false << QStringList() << QStringList{"utf8.asm(1):3+4"};
+    QTest::newRow("folded case beyond ASCII")
+        << "STACK" << false << false << QStringList() << QStringList{"fold.dat(1):2+5"};
     QTest::newRow("nothing") << "absent" << false << false << QStringList() << QStringList();
 }
 
@@ -217,7 +222,7 @@ void TestFindInFiles::rowsShowPathLineAndTextUnderTheirFile() {
         "call");
     QVERIFY(pane().isVisibleTo(&m_app->frame()));
     QVERIFY(!pane().stopButton()->isEnabled());
-    QCOMPARE(pane().summary(), "1 match in 1 file (8 files searched)");
+    QCOMPARE(pane().summary(), "1 match in 1 file (9 files searched)");
     QCOMPARE(m_app->frame().statusBar()->currentMessage(), pane().summary());
 }
 
@@ -305,6 +310,17 @@ void TestFindInFiles::escapeStopsTheSearchOfThePane() {
     QVERIFY(pane().summary().startsWith("Search stopped: "));
     QVERIFY(!pane().stopButton()->isEnabled());
     QVERIFY(!CKeltoApp::instance()->router().state(Cmd::Escape).enabled);
+}
+
+void TestFindInFiles::thePaneKeepsItsPlaceWithTheBars() {
+    QVERIFY(searchAndWait({"label", false, false, {}}));
+    m_app->frame().addDockWidget(Qt::LeftDockWidgetArea, &pane());
+    QVERIFY(m_app->frame().close());
+    m_app.reset();
+    m_app = std::make_unique<TestSupport::StartedApp>();
+    QVERIFY(m_app->started());
+    QCOMPARE(m_app->frame().dockWidgetArea(&pane()), Qt::LeftDockWidgetArea);
+    QVERIFY(!pane().isHidden());
 }
 
 void TestFindInFiles::activatingARowOpensTheFileWithTheMatchSelected() {

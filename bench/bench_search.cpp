@@ -1,0 +1,209 @@
+// Find in Files over 10,000 files: a search through the "Find Results" pane, to the last row,
+// against `grep -rn` on the same tree (target: within twice grep's time), while keys sent to a
+// source view every few milliseconds are answered in under 50 ms each.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "editor/CKeltoView.h"
+#include "mainframe/FileSearch.h"
+#include "mainframe/FindResultsPane.h"
+
+using BenchSupport::median;
+using BenchSupport::msSince;
+
+namespace {
+
+constexpr int kFiles = 10000;
+constexpr int kFolders = 100;
+constexpr int kRuns = 5;
+constexpr double kTimeShare = 2.0;
+constexpr double kKeyTargetMs = 50.0;
+constexpr int kKeyIntervalMs = 5;
+constexpr const char* kText = "table_entry";
+
+// A source of some 4 KB; every tenth file names the searched symbol on two lines.
+QByteArray sourceText(int index) {
+    QByteArray text;
+    for (int line = 0; line < 80; ++line)
+        text +=
+            "        mov     ax, [bx+si+" + QByteArray::number(line) + "]   ; an ordinary line\r\n";
+    if (index % 10 == 0) {
+        text.insert(text.size() / 3, "        call    table_entry\r\n");
+        text += "table_entry:  ret\r\n";
+    }
+    return text;
+}
+
+void writeTree(const QString& root) {
+    const char* const suffixes[] = {".asm", ".inc", ".txt", ".asm"};
+    for (int folder = 0; folder < kFolders; ++folder)
+        QDir(root).mkpath(QString("part%1/sub").arg(folder));
+    for (int i = 0; i < kFiles; ++i) {
+        const int folder = i % kFolders;
+        const QString name = QString("part%1/%2file%3%4")
+                                 .arg(folder)
+                                 .arg(i % 2 ? "sub/" : "")
+                                 .arg(i)
+                                 .arg(suffixes[i % 4]);
+        QFile file(QDir(root).filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(sourceText(i));
+    }
+}
+
+double grepMs(const QString& grep, const QString& root, const QStringList& options) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(grep, options + QStringList{"-rn", kText, root});
+    process.waitForFinished(-1);
+    return msSince(timer);
+}
+
+// Notes how long each key sent to the view waited before the view had it.
+class KeyProbe : public QObject {
+public:
+    explicit KeyProbe(CKeltoView& view) : m_view(view) {
+        m_view.installEventFilter(this);
+        connect(&m_timer, &QTimer::timeout, this, &KeyProbe::send);
+    }
+
+    void start() {
+        m_worstMs = 0;
+        m_keys = 0;
+        m_timer.start(kKeyIntervalMs);
+    }
+    // A key still on its way is awaited, so that its wait is not counted in the next pass.
+    void stop() {
+        m_timer.stop();
+        while (m_pending)
+            QApplication::processEvents();
+    }
+    double worstMs() const { return m_worstMs; }
+    int keys() const { return m_keys; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_view && event->type() == QEvent::KeyPress && m_pending) {
+            m_pending = false;
+            m_worstMs = std::max(m_worstMs, msSince(m_sent));
+            ++m_keys;
+        }
+        return false;
+    }
+
+private:
+    void send() {
+        if (m_pending)
+            return;
+        m_pending = true;
+        m_sent.start();
+        QApplication::postEvent(&m_view,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+    }
+
+    CKeltoView& m_view;
+    QTimer m_timer;
+    QElapsedTimer m_sent;
+    bool m_pending = false;
+    double m_worstMs = 0;
+    int m_keys = 0;
+};
+
+struct PaneRun {
+    double ms = 0;
+    int rows = 0;
+};
+
+PaneRun searchInPane(FindResultsPane& pane, const QString& root, const FileSearch::Query& query) {
+    QSignalSpy finished(&pane, &FindResultsPane::searchFinished);
+    QElapsedTimer timer;
+    timer.start();
+    pane.search(root, query);
+    while (finished.isEmpty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    PaneRun run{msSince(timer), 0};
+    const QTreeWidget& list = *pane.list();
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        run.rows += list.topLevelItem(i)->childCount();
+    return run;
+}
+
+bool compare(FindResultsPane& pane, KeyProbe& probe, const QString& grep, const QString& root,
+             bool matchCase) {
+    const FileSearch::Query query{kText, matchCase, false, {}};
+    const QStringList grepOptions = matchCase ? QStringList() : QStringList{"-i"};
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    double worstKeyMs = 0;
+    int rows = 0;
+    int keys = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        probe.start();
+        const PaneRun pass = searchInPane(pane, root, query);
+        probe.stop();
+        ours.push_back(pass.ms);
+        rows = pass.rows;
+        worstKeyMs = std::max(worstKeyMs, probe.worstMs());
+        keys += probe.keys();
+        theirs.push_back(grepMs(grep, root, grepOptions));
+    }
+    const QByteArray kind = matchCase ? "match case" : "any case";
+    BenchSupport::note("find in 10,000 files, " + kind, median(ours), "ms");
+    BenchSupport::note(matchCase ? "grep -rn on the same tree" : "grep -rn -i on the same tree",
+                       median(theirs), "ms");
+    BenchSupport::note("find in 10,000 files, " + kind + ", rows", rows, "");
+    bool ok = rows == kFiles / 5;
+    ok &= BenchSupport::figure("find in 10,000 files, " + kind + ", to grep",
+                               median(ours) / median(theirs), "x", kTimeShare);
+    ok &= BenchSupport::figure("slowest of " + QByteArray::number(keys) + " keys meanwhile",
+                               worstKeyMs, "ms", kKeyTargetMs);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    BenchSupport::BenchHome home;
+    QApplication application(argc, argv);
+    const QString grep = QStandardPaths::findExecutable("grep");
+    if (grep.isEmpty()) {
+        std::printf("needs grep on the search path\n");
+        return 2;
+    }
+    QTemporaryDir tree;
+    writeTree(tree.path());
+
+    QMainWindow frame;
+    auto* pane = new FindResultsPane(frame);
+    frame.addDockWidget(Qt::BottomDockWidgetArea, pane);
+    auto* view = new CKeltoView(nullptr);
+    view->setContent(QByteArray("        mov     ax, bx\r\n").repeated(200));
+    frame.setCentralWidget(view);
+    frame.resize(1024, 768);
+    frame.show();
+    KeyProbe probe(*view);
+
+    // One pass first, so both read the tree from the cache.
+    grepMs(grep, tree.path(), {});
+    searchInPane(*pane, tree.path(), {kText, true, false, {}});
+
+    bool ok = compare(*pane, probe, grep, tree.path(), true);
+    ok &= compare(*pane, probe, grep, tree.path(), false);
+    return ok ? 0 : 1;
+}
