@@ -359,3 +359,41 @@ void Platform::FileLock::unlock() {
 #endif
     m_fallback.reset();
 }
+
+// The X headers come last: they define names such as None, Bool and Status.
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#ifdef VKELTO_HAVE_X11
+#include <QGuiApplication>
+#include <X11/XKBlib.h>
+
+namespace {
+
+// Whether the keyboard indicator the X server knows by this name ("Caps Lock") is lit.
+bool indicatorLit(Display* display, const char* name) {
+    const Atom atom = XInternAtom(display, name, True);
+    int index = 0;
+    Bool lit = False;
+    return atom != None &&
+           XkbGetNamedIndicator(display, atom, &index, &lit, nullptr, nullptr) == True &&
+           lit == True;
+}
+
+} // namespace
+#endif
+
+Platform::LockKeys Platform::lockKeys() {
+#if defined(Q_OS_WIN)
+    // The low bit of a toggle key's state is its lock.
+    return {(GetKeyState(VK_CAPITAL) & 1) != 0, (GetKeyState(VK_NUMLOCK) & 1) != 0};
+#elif defined(VKELTO_HAVE_X11)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return {};
+    return {indicatorLit(display, "Caps Lock"), indicatorLit(display, "Num Lock")};
+#else
+    return {};
+#endif
+}

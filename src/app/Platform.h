@@ -30,6 +30,14 @@ QStringList driveEntries();
 // types the second character of many keys, as Alt.
 bool isTypingChord(Qt::KeyboardModifiers modifiers);
 
+struct LockKeys {
+    bool capsLock = false;
+    bool numLock = false;
+};
+// Whether Caps Lock and Num Lock are on: from the keyboard indicators on X11, from the key
+// state on Windows; both off where the system does not tell (Wayland, macOS, no display).
+LockKeys lockKeys();
+
 // What a path names, as far as reading it as a file is concerned.
 enum class FileKind { Missing, Regular, Folder, NamedPipe, Device, Socket, Other };
 // Told from the file's status alone: nothing is opened, so a named pipe never holds the

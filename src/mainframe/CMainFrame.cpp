@@ -34,6 +34,7 @@
 #include "mainframe/CommandRouter.h"
 #include "mainframe/CommandTable.h"
 #include "mainframe/FrameCommands.h"
+#include "mainframe/LockKeyPanes.h"
 #include "mainframe/WorkspaceTree.h"
 #include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
@@ -333,6 +334,7 @@ void CMainFrame::createStatusBar() {
     addPane(Cmd::ModifiedPane, "MOD");
     addPane(59137, "CAP");
     addPane(59138, "NUM");
+    new LockKeyPanes(*m_panes.value(59137), *m_panes.value(59138), this);
     bar->showMessage(CommandTable::kIdlePrompt);
     connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& message) {
         if (message.isEmpty())

@@ -1,0 +1,39 @@
+#include "mainframe/LockKeyPanes.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QWidget>
+
+#include "app/Platform.h"
+
+LockKeyPanes::LockKeyPanes(QLabel& capsLock, QLabel& numLock, QObject* parent)
+    : QObject(parent), m_capsLock(capsLock), m_numLock(numLock) {
+    QCoreApplication::instance()->installEventFilter(this);
+    refresh();
+}
+
+void LockKeyPanes::refresh() {
+    const Platform::LockKeys keys = Platform::lockKeys();
+    m_capsLock.setText(keys.capsLock ? "CAP" : QString());
+    m_numLock.setText(keys.numLock ? "NUM" : QString());
+}
+
+bool LockKeyPanes::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // A key event reaches the window first and is then passed on to its widgets.
+        if (watched->isWindowType())
+            refresh();
+        break;
+    case QEvent::WindowActivate:
+        // Sent to a window and again to each of its widgets.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+            refresh();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
