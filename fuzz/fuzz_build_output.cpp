@@ -1,15 +1,46 @@
-// The Build Window's reader of the assembler's output: every message line is a piece of the
-// output between line breaks, in order; the window lists exactly those lines; Go To and Error
-// Info on any of them read only that line.
+// The Build Window's reader of the assembler's output, fed through the runner's own capture:
+// a real child process prints the bytes and the runner keeps exactly the first 32767 of them;
+// every message line is then a piece of that output between line breaks, in order; the window
+// lists exactly those lines; Go To and Error Info on any of them read only that line.
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
+#include "app/ProfileKeys.h"
+#include "build/AssemblerRunner.h"
 #include "build/BuildMessages.h"
 #include "build/CBuildWindow.h"
 
 namespace {
+
+// The first byte sets how long the output is, up to three times what the runner keeps: the
+// rest of the input repeated to that length (or as it is, when longer), so that most runs
+// cross the capture limit somewhere inside a message line.
+QByteArray stretched(const QByteArray& input) {
+    if (input.size() < 2)
+        return {};
+    const QByteArray body = input.sliced(1);
+    const qsizetype wanted =
+        static_cast<std::uint8_t>(input[0]) * (3 * BuildOutput::kCapacity / 255);
+    QByteArray output = body;
+    while (output.size() < wanted)
+        output += body;
+    if (output.size() > wanted)
+        output.truncate(std::max(wanted, body.size()));
+    return output;
+}
+
+// What the runner kept of the output that a child process (the system's cat, standing in for
+// the assembler) printed.
+QByteArray captured(const QByteArray& output) {
+    AppState state;
+    FuzzSupport::SilentDialogs dialogs;
+    AssemblerRunner::RunAssembler(state, {FuzzSupport::writeInput(output)}, {});
+    FUZZ_CHECK(dialogs.messages.isEmpty());
+    return state.buildOutput.text;
+}
 
 void checkLines(const QByteArray& output, const BuildMessages& messages) {
     const qsizetype nul = output.indexOf('\0');
@@ -55,12 +86,17 @@ void checkWindow(const QByteArray& output, const BuildMessages& messages) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::startApplication();
+    const QString cat = QStandardPaths::findExecutable("cat");
+    if (cat.isEmpty())
+        std::abort();
+    ProfileKeys::apath.write(cat);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The runner keeps at most this much of what the assembler prints.
-    const QByteArray output = FuzzSupport::bytes(data, size).left(BuildOutput::kCapacity);
+    const QByteArray printed = stretched(FuzzSupport::bytes(data, size));
+    const QByteArray output = captured(printed);
+    FUZZ_CHECK(output == printed.left(BuildOutput::kCapacity));
     const BuildMessages messages = BuildMessages::read(output);
     checkLines(output, messages);
     checkWindow(output, messages);
