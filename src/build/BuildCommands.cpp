@@ -49,7 +49,7 @@ std::optional<QString> sourcePathFor(CKeltoDoc& document, Purpose purpose) {
         const QStringList chosen = UserDialogs::current().choose(choice);
         if (chosen.isEmpty())
             return std::nullopt;
-        path = QFileInfo(chosen.first()).absoluteFilePath();
+        path = DocumentManager::fullPath(chosen.first());
     }
     // A failed save is reported by the document and does not stop the run.
     documents().OnSaveDocument(document, path);

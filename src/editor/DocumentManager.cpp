@@ -1,5 +1,6 @@
 #include "editor/DocumentManager.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <Qsci/qsciprinter.h>
@@ -20,7 +21,7 @@ constexpr const char* kDocumentFilter = "kelto Files(*.asm)|*.asm|All Files (*.*
 
 QString canonical(const QString& path) {
     const QString resolved = QFileInfo(path).canonicalFilePath();
-    return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
+    return resolved.isEmpty() ? DocumentManager::fullPath(path) : resolved;
 }
 
 const RecentList kRecentFiles(ProfileKeys::kRecentFileList, "File", ProfileKeys::kRecentFileCount);
@@ -59,6 +60,10 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     return document;
 }
 
+QString DocumentManager::fullPath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 CKeltoDoc* DocumentManager::OnFileNew() {
     const QString title = QString("kelto%1").arg(++m_untitledCount);
     CKeltoDoc* document = createDocument(title);
@@ -87,15 +92,15 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     if (!file.error.isEmpty())
         return refuse(file.error);
     // Documents are opened under their full path, which also becomes the caption.
-    const QString fullPath = QFileInfo(path).absoluteFilePath();
-    CKeltoDoc* document = createDocument(fullPath);
+    const QString name = fullPath(path);
+    CKeltoDoc* document = createDocument(name);
     try {
         document->view()->setContent(file.bytes);
     } catch (const std::bad_alloc&) {
         destroyDocument(*document);
         return refuse("There is not enough memory to hold its text.");
     }
-    document->SetPathName(fullPath);
+    document->SetPathName(name);
     // The tree knows the document by its full path, the name it is removed by when it closes.
     emit openFileEntryAdded(document->GetPathName());
     addRecentFile(document->GetPathName());
@@ -130,7 +135,7 @@ bool DocumentManager::DoSaveAs(CKeltoDoc& document) {
     const QStringList chosen = UserDialogs::current().choose(choice);
     if (chosen.isEmpty())
         return false;
-    const QString path = QFileInfo(chosen.first()).absoluteFilePath();
+    const QString path = fullPath(chosen.first());
     if (!OnSaveDocument(document, path))
         return false;
     document.SetPathName(path);

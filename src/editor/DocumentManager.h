@@ -24,6 +24,11 @@ public:
     void setMdiArea(QMdiArea* area) { m_area = area; }
     QMdiArea* mdiArea() const { return m_area; }
 
+    // The path a document goes by: absolute, with no "." or ".." left and no doubled
+    // separators, so its caption and tree entry name the file as it is ("/a/b/../c" is
+    // "/a/c"). Links are kept as the user named them.
+    static QString fullPath(const QString& path);
+
     // File > New: a new untitled document "kelto1", "kelto2", ...
     CKeltoDoc* OnFileNew();
     // Opens the file, or activates the window of a document already open under the same

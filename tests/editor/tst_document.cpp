@@ -5,11 +5,14 @@
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <unistd.h>
 
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "app/AppState.h"
 #include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
@@ -17,6 +20,8 @@
 #include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
+#include "workspace/WorkspaceFile.h"
+#include "workspace/WorkspaceRecord.h"
 
 // Source documents through the program's own commands: the bytes of a file in and out, the
 // final line break, titles and captions, windows, and the questions of Save All, Close All
@@ -199,6 +204,61 @@ private slots:
         QCOMPARE(document->GetTitle(), QString("caption.asm"));
         QCOMPARE(added.size(), 1);
         QCOMPARE(added[0][0].toString(), file);
+    }
+
+    // A path reaches the caption, the tree and the document's name without "." or ".."
+    // steps, whether it came from the user, the current folder or a workspace's list.
+    void pathsAreCleanedBeforeTheyNameADocument_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("given");
+        QTest::newRow("open, two folders up") << "open"
+                                              << "../../main.asm";
+        QTest::newRow("open, down and up again") << "open"
+                                                 << "../two/./../../main.asm";
+        QTest::newRow("workspace entry, two folders up") << "workspace"
+                                                         << "../../main.asm";
+        QTest::newRow("Save As, doubled separators") << "save as"
+                                                     << "..//..//main.asm";
+    }
+    void pathsAreCleanedBeforeTheyNameADocument() {
+        QFETCH(QString, how);
+        QFETCH(QString, given);
+        const QString file = write("main.asm", "nop\r\n");
+        QVERIFY(QDir(m_dir->path()).mkpath("one/two"));
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(path("one/two")));
+        if (how == "workspace") {
+            AppState record;
+            record.workspace.marker = WorkspaceRecord::kOpenMarker;
+            WorkspaceFile::AppendWorkspaceEntry(record, given.toLocal8Bit());
+            WorkspaceFile::CreateWorkspaceFile(record, path("proj.klw"));
+            ProfileKeys::loadws.write(1);
+            ProfileKeys::lastws.write(path("proj.klw"));
+        }
+        ScriptedDialogs dialogs;
+        TestSupport::StartedApp started;
+        QSignalSpy added(&documents(), &DocumentManager::openFileEntryAdded);
+        if (how == "open")
+            QVERIFY(documents().OpenDocumentFile(given));
+        if (how == "save as") {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(run(Cmd::FileNew));
+            type(documents().activeDocument(), "nop");
+            dialogs.choosePaths({given});
+            QVERIFY(run(Cmd::FileSaveAs));
+        }
+        QTRY_COMPARE(documents().documents().size(), 1);
+        QDir::setCurrent(current);
+        CKeltoDoc* document = documents().documents().first();
+        QCOMPARE(document->GetPathName(), file);
+        if (how != "save as")
+            QCOMPARE(document->frame()->windowTitle(), file);
+        QCOMPARE(added.last()[0].toString(), file);
+        QTreeWidgetItem* sources = app().mainFrame()->tree()->topLevelItem(0);
+        QCOMPARE(sources->childCount(), 1);
+        QCOMPARE(sources->child(0)->text(0), QString("main.asm -- (%1)").arg(file));
+        QCOMPARE(documents().recentFiles().first(), file);
+        QVERIFY(dialogs.messages.isEmpty());
     }
 
     void childWindowsAlwaysOpenMaximised() {
