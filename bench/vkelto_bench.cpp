@@ -12,6 +12,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/EditorAccessible.h"
 #include "mainframe/CMainFrame.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceLoader.h"
@@ -106,6 +107,33 @@ int workspaceStartUp(int argc, char* argv[]) {
     return ok ? 0 : 1;
 }
 
+// Hears every change and caret move, as a screen reader does, and asks what one asks after
+// each: the caret's offset, its line and the length of the text.
+class ScreenReader : public EditorChangeAnnouncer {
+public:
+    explicit ScreenReader(CKeltoView& view)
+        : EditorChangeAnnouncer(view), m_text(QAccessible::queryAccessibleInterface(&view)) {}
+
+    int answers = 0;
+
+protected:
+    bool listening() const override { return true; }
+
+    void announce(QAccessibleEvent& event) override {
+        QAccessibleTextInterface* text = m_text ? m_text->textInterface() : nullptr;
+        if (!text || event.type() != QAccessible::TextCaretMoved)
+            return;
+        int start = 0;
+        int end = 0;
+        const int caret = text->cursorPosition();
+        answers += text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end).size() > 0 &&
+                   text->characterCount() >= caret;
+    }
+
+private:
+    QAccessibleInterface* m_text;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -147,10 +175,13 @@ int main(int argc, char* argv[]) {
         }
         ok &= figure(QByteArray("key to repaint at end of ") + file.label, keyAtEnd(view), "ms", 2);
     }
-    // With a screen reader attached every change is also reported to it.
-    QAccessible::setActive(true);
-    ok &= figure("same, with accessibility on", keyAtEnd(app.documents().activeView()), "ms", 2);
-    QAccessible::setActive(false);
+    {
+        CKeltoView* view = app.documents().activeView();
+        ScreenReader reader(*view);
+        ok &= figure("same, with a screen reader", keyAtEnd(view), "ms", 2);
+        if (reader.answers == 0)
+            return 2;
+    }
     closeAll(app);
     app.ExitInstance();
     return ok ? 0 : 1;

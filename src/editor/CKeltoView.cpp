@@ -1,7 +1,5 @@
 #include "editor/CKeltoView.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -21,6 +19,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/ChordTextFilter.h"
 #include "editor/DocumentManager.h"
+#include "editor/EditorAccessible.h"
 #include "editor/FindReplace.h"
 #include "editor/ViewCommands.h"
 #include "editor/ViewConveniences.h"
@@ -135,29 +134,11 @@ void releaseAcceleratorKeys(QsciScintillaBase& control) {
     }
 }
 
-// The control's own accessible counts characters from the start of the text on every change
-// and every caret move. A plain editable-text accessible serves screen readers without that
-// cost. Factories asked last-installed first, so this one goes in after the control's own,
-// which the first control installs.
-QAccessibleInterface* plainEditorAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("QsciScintillaBase") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
-    return nullptr;
-}
-
-void installPlainAccessible() {
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(plainEditorAccessible);
-        installed = true;
-    }
-}
-
 } // namespace
 
 CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
     : QsciScintillaBase(parent), m_document(document) {
-    installPlainAccessible();
+    EditorAccessible::install();
     SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
     // A new, empty text is valid UTF-8 as an empty file is; loading a file decides again.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
@@ -209,6 +190,10 @@ QByteArray CKeltoView::bytesBetween(long from, long to) const {
     SendScintilla(SCI_GETTEXTRANGE, from, to, bytes.data());
     bytes.chop(1);
     return bytes;
+}
+
+QString CKeltoView::textBetween(long from, long to) const {
+    return decode(bytesBetween(from, to));
 }
 
 QByteArray CKeltoView::content() const {

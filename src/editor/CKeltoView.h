@@ -87,6 +87,8 @@ public:
     // Converts between character indices and the control's byte positions.
     long positionOf(int character) const;
     int characterOf(long position) const;
+    // The text from position from up to (not including) position to.
+    QString textBetween(long from, long to) const;
 
 signals:
     void modificationChanged(bool modified);

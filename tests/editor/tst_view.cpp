@@ -23,6 +23,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/EditorAccessible.h"
 #include "editor/FindReplace.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
@@ -450,23 +451,24 @@ private slots:
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 
-    // What keeps a key at the end of a large text cheap: the control never reports text
-    // insertions and deletions, and its accessible is a plain one that does not count
-    // characters.
-    void editorReportsNoTextChangesAndHasAPlainAccessible() {
+    // What keeps a key at the end of a large text cheap, with a screen reader or without: the
+    // control never reports text insertions and deletions after they are made (it would
+    // count characters from the start of the text for them), and the editor's accessible is
+    // the program's own, whose text interface works from the line asked about.
+    void editorReportsNoMadeChangesAndHasItsOwnAccessible() {
         TestSupport::StartedApp started;
         CKeltoView* view = newView();
         QVERIFY(view);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(dynamic_cast<EditorAccessible*>(accessible));
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->textInterface());
         const long mask = view->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
         QCOMPARE(mask &
                      (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
                       QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
                       QsciScintillaBase::SC_PERFORMED_REDO),
                  0L);
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
-        QVERIFY(accessible);
-        QCOMPARE(accessible->role(), QAccessible::EditableText);
-        QVERIFY(!accessible->textInterface());
     }
 
     void typedTextLandsAtTheEndOfALargeText() {
