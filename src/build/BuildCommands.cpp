@@ -85,8 +85,8 @@ TimedRun runTimed(AppState& state, const QStringList& paths, const QString& swit
 }
 
 // Lists the run's messages in the Build Window, after marking the lines they name.
-void showMessages(AppState& state, const QString& source) {
-    BuildMarks::of(documents()).place(state.buildOutput.text, QFileInfo(source).absolutePath());
+void showMessages(AppState& state) {
+    BuildMarks::of(documents()).place(state.buildOutput.text, state.buildOutput.source);
     CBuildWindow::open(state);
 }
 
@@ -148,7 +148,7 @@ void BuildCommands::CheckSyntax(AppState& state, CKeltoDoc& document) {
         UserDialogs::message(kNoErrorsFound);
         state.buildOutput.text.clear();
     } else if (isAssemblerError(result)) {
-        showMessages(state, *source);
+        showMessages(state);
     } else {
         showReturnCode(result);
     }
@@ -170,7 +170,7 @@ void BuildCommands::Assemble(AppState& state, CKeltoDoc& document) {
             state.workspace.built = 1;
         state.buildOutput.text.clear();
     } else if (isAssemblerError(run.result)) {
-        showMessages(state, *source);
+        showMessages(state);
         state.workspace.built = 0;
     } else {
         showReturnCode(run.result);
@@ -185,8 +185,8 @@ void BuildCommands::Build(AppState& state) {
     // The build goes on whatever the user answers about each modified document.
     documents().SaveAllModified();
     const QString target = recordText(state.workspace.target);
-    const QString source = recordText(state.workspace.source);
-    const TimedRun run = runTimed(state, {source, target}, MakeSwitches(false));
+    const TimedRun run =
+        runTimed(state, {recordText(state.workspace.source), target}, MakeSwitches(false));
     if (run.result == 0) {
         const QString program = programOfTarget(target);
         showNoErrors(run.elapsedMs, program);
@@ -197,7 +197,7 @@ void BuildCommands::Build(AppState& state) {
             WorkspaceRecord::setText(state.workspace.files[0], program.toLocal8Bit());
         state.workspace.built = 1;
     } else if (isAssemblerError(run.result)) {
-        showMessages(state, source);
+        showMessages(state);
     } else {
         showReturnCode(run.result);
     }

@@ -10,46 +10,36 @@
 #include "app/ProfileKeys.h"
 #include "build/BuildMessages.h"
 #include "build/ErrorCatalogue.h"
+#include "build/MessageLocation.h"
+#include "editor/Bookmarks.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/SourceLocation.h"
+#include "editor/ViewPalette.h"
 
 namespace {
 
 // A style of its own for the text beneath a marked line, past the styles the view uses.
 constexpr int kAnnotationStyle = 100;
-constexpr int kMarginWidth = 16;
 // Marked windows report text changes, so that an edited line loses its mark.
 constexpr long kChangeEvents =
     QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
     QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
     QsciScintillaBase::SC_PERFORMED_REDO;
 
-long colorRef(const QColor& color) {
-    return color.red() | color.green() << 8 | color.blue() << 16;
-}
-
 QString canonical(const QString& path) {
     const QString resolved = QFileInfo(path).canonicalFilePath();
     return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
 }
 
-// The file a message names: as written, else against the source's folder; DOS names come in
-// upper case, so a name that is not there as written is looked up without regard to case.
-QString resolvedFile(const QByteArray& named, const QString& sourceFolder) {
+// The file a message names, found as Go To finds it; empty when there is no such file.
+QString resolvedFile(const QByteArray& named, const QString& assembledSource) {
     const QString name = QString::fromLocal8Bit(named).trimmed();
     if (name.isEmpty())
         return {};
-    const QString path = QDir(sourceFolder).filePath(QDir::fromNativeSeparators(name));
-    if (QFileInfo(path).isFile())
-        return canonical(path);
-    const QFileInfo wanted(path);
-    const QStringList entries = wanted.dir().entryList(QDir::Files);
-    for (const QString& entry : entries)
-        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
-            return canonical(wanted.dir().filePath(entry));
-    return {};
+    const QString path = MessageLocation::resolveFile(name, assembledSource);
+    return QFileInfo(path).isFile() ? canonical(path) : QString();
 }
 
 QString explanation(const QByteArray& line) {
@@ -76,7 +66,7 @@ BuildMarks::BuildMarks(DocumentManager& documents) : QObject(&documents), m_docu
     connect(&documents, &DocumentManager::documentsChanged, this, &BuildMarks::markOpenWindows);
 }
 
-void BuildMarks::place(const QByteArray& output, const QString& sourceFolder) {
+void BuildMarks::place(const QByteArray& output, const QString& assembledSource) {
     clear();
     if (!ProfileKeys::buildmarks.isSet())
         return;
@@ -97,7 +87,7 @@ void BuildMarks::place(const QByteArray& output, const QString& sourceFolder) {
         current = -1;
         const BuildMessages::Location location = BuildMessages::locationOf(line);
         const QString path =
-            location.line > 0 ? resolvedFile(location.file, sourceFolder) : QString();
+            location.line > 0 ? resolvedFile(location.file, assembledSource) : QString();
         if (path.isEmpty())
             continue;
         const QString text = message + '\n' + explanation(line);
@@ -172,20 +162,20 @@ void BuildMarks::markView(CKeltoView& view, const QString& path) {
 
     // The text beneath the line takes the colours of a tooltip, which suit any palette.
     view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, kAnnotationStyle,
-                       colorRef(palette.color(QPalette::ToolTipText)));
+                       ViewPalette::colorRef(palette.color(QPalette::ToolTipText)));
     view.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, kAnnotationStyle,
-                       colorRef(palette.color(QPalette::ToolTipBase)));
+                       ViewPalette::colorRef(palette.color(QPalette::ToolTipBase)));
     view.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETVISIBLE,
                        static_cast<unsigned long>(QsciScintillaBase::ANNOTATION_BOXED));
     view.SendScintilla(QsciScintillaBase::SCI_MARKERDEFINE, kMarker,
                        static_cast<long>(QsciScintillaBase::SC_MARK_CIRCLE));
-    view.SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, kMarker, colorRef(Qt::darkRed));
-    view.SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, kMarker, colorRef(Qt::red));
+    view.SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, kMarker,
+                       ViewPalette::colorRef(Qt::darkRed));
+    view.SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, kMarker,
+                       ViewPalette::colorRef(Qt::red));
     const long mask = view.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, kMargin);
     view.SendScintilla(QsciScintillaBase::SCI_SETMARGINMASKN, kMargin, mask | 1L << kMarker);
-    if (view.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, kMargin) == 0)
-        view.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, kMargin,
-                           static_cast<long>(kMarginWidth));
+    Bookmarks::fitMargin(view);
     const long events = view.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
     view.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events | kChangeEvents);
     CKeltoView* target = &view;
@@ -216,9 +206,7 @@ void BuildMarks::unmarkView(CKeltoView& view) {
     const long events = view.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
     view.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events & ~kChangeEvents);
     // The margin stays while the bookmarks it shares still need it.
-    const long mask = view.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, kMargin);
-    if (view.SendScintilla(QsciScintillaBase::SCI_MARKERNEXT, 0UL, mask) < 0)
-        view.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, kMargin, 0L);
+    Bookmarks::fitMargin(view);
 }
 
 void BuildMarks::onModified(CKeltoView* view, int position, int type, int length, int linesAdded) {

@@ -25,9 +25,9 @@ public:
     // The marks of the documents' windows, made on first use.
     static BuildMarks& of(DocumentManager& documents);
 
-    // Marks the lines the run's messages name; names without a folder are read against the
-    // assembled source's folder. Nothing is marked while "Show Build Marks" is off.
-    void place(const QByteArray& output, const QString& sourceFolder);
+    // Marks the lines the run's messages name, in the files Go To would open for them.
+    // Nothing is marked while "Show Build Marks" is off.
+    void place(const QByteArray& output, const QString& assembledSource);
     void clear();
     bool isEmpty() const;
 

@@ -25,10 +25,11 @@ constexpr const char* kSource = "; hello\r\n"
                                 "    ret\r\n";
 
 // Two messages for the assembled source (the first with a continuation line) and one for an
-// include file, named in upper case as the assembler names them.
+// include file in a folder beside it, named in upper case with DOS separators as the
+// assembler names them.
 constexpr const char* kErrorOutput = "\r\nHELLO.ASM(2): Error: 21h  Symbol not defined\r\n"
                                      "   at 'undefined'\r\n"
-                                     "DEFS.INC(1): Error: 22h  Syntax error\r\n"
+                                     "INC\\DEFS.INC(1): Error: 22h  Syntax error\r\n"
                                      "HELLO.ASM(4): Error: 34h  operand must have size\r\n"
                                      "\r\nfree: 1000\r\nerrors: 3\r\ndiagnostics: 0\r\n";
 
@@ -113,7 +114,8 @@ private slots:
         resetAssembler();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(writeFile(path("hello.asm"), kSource));
-        QVERIFY(writeFile(path("defs.inc"), "bad line\r\nok equ 1\r\n"));
+        QVERIFY(QDir(m_dir->path()).mkpath("inc"));
+        QVERIFY(writeFile(path("inc/defs.inc"), "bad line\r\nok equ 1\r\n"));
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_app = std::make_unique<TestSupport::StartedApp>();
         QVERIFY(m_app->started());
@@ -148,9 +150,9 @@ private slots:
         QVERIFY(!hello->IsModified());
 
         // A window opened after the run is marked as it opens.
-        CKeltoView* defs = open("defs.inc");
+        CKeltoView* defs = open("inc/defs.inc");
         QCOMPARE(markerLines(*defs), QList<int>{0});
-        QVERIFY(annotation(*defs, 0).startsWith("DEFS.INC(1): Error: 22h  Syntax error\n22h"));
+        QVERIFY(annotation(*defs, 0).startsWith("INC\\DEFS.INC(1): Error: 22h  Syntax error\n22h"));
     }
 
     void editsAboveMoveTheMarksAndAnEditedLineLosesItsMark() {
@@ -185,7 +187,7 @@ private slots:
         QCOMPARE(annotatedLines(*hello), QList<int>());
         QCOMPARE(marginWidth(*hello), 0);
         // Nor does a window opened now get any.
-        CKeltoView* defs = open("defs.inc");
+        CKeltoView* defs = open("inc/defs.inc");
         QCOMPARE(markerLines(*defs), QList<int>());
     }
 

@@ -215,7 +215,7 @@ private slots:
         BuildMarks& buildMarks = BuildMarks::of(app().documents());
         buildMarks.place("\r\nHELLO.ASM(3): Error: 22h  Syntax error\r\n"
                          "\r\nfree: 1000\r\nerrors: 1\r\ndiagnostics: 0\r\n",
-                         dir.path());
+                         path);
         QCOMPARE(buildMarks.markedLines(QFileInfo(path).canonicalFilePath()), QList<int>{3});
         trigger(Cmd::InsertBookmark);
         trigger(Cmd::DeleteBookmark);
