@@ -7,13 +7,16 @@
 #include <QListWidget>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include "app/CKeltoApp.h"
 #include "build/ErrorCatalogue.h"
 #include "editor/CKeltoView.h"
 #include "internet/ProgramResources.h"
+#include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandTable.h"
 #include "mainframe/MenuResources.h"
@@ -79,6 +82,28 @@ QString shortcutsTable() {
     return html + "</table>";
 }
 
+// The manual opens centred on the screen that holds most of the main window (the one under
+// its centre), and no larger than that screen's free area, so none of it starts off-screen.
+// Once open it stays where the user moves it.
+void placeOnTheMainWindowsScreen(QWidget& window) {
+    CKeltoApp* app = CKeltoApp::instance();
+    const QWidget* frame = app ? app->mainFrame() : nullptr;
+    QScreen* screen = frame ? QGuiApplication::screenAt(frame->geometry().center()) : nullptr;
+    if (!screen && frame)
+        screen = frame->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Room for the title bar and borders the window manager adds.
+    constexpr int kFrameAllowance = 40;
+    const QRect free = screen->availableGeometry();
+    const QSize size =
+        window.size().boundedTo(free.size() - QSize(kFrameAllowance, kFrameAllowance));
+    window.resize(size);
+    window.move(free.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
 } // namespace
 
 HelpWindow::HelpWindow() : m_contents(new QListWidget), m_browser(new QTextBrowser) {
@@ -123,8 +148,10 @@ HelpWindow* HelpWindow::current() {
 }
 
 HelpWindow* HelpWindow::showTopic(const QString& anchor) {
-    if (!theWindow)
+    if (!theWindow) {
         theWindow = new HelpWindow;
+        placeOnTheMainWindowsScreen(*theWindow);
+    }
     theWindow->goTo(anchor);
     theWindow->show();
     theWindow->raise();
