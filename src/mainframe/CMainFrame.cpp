@@ -310,6 +310,8 @@ void CMainFrame::createToolBars() {
     m_tree->setFixedSize(200, 500);
     treeBar->addWidget(m_tree);
     treeBar->addAction(m_actions.value(Cmd::TreePicture));
+    // The picture below the tree spans the tree's width, at the size it is drawn at.
+    treeBar->setIconSize(QSize(196, 60));
 
     addToolBar(Qt::TopToolBarArea, buttonBar);
     addToolBar(Qt::TopToolBarArea, findBar);

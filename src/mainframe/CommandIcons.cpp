@@ -11,6 +11,7 @@ struct IconSource {
     int id;
     const char* themeName;
     const char* drawing;
+    SvgIconEngine::Modes modes = SvgIconEngine::Modes::Styled;
 };
 
 constexpr IconSource kSources[] = {
@@ -40,11 +41,13 @@ constexpr IconSource kSources[] = {
     {Cmd::InsertFileAsText, nullptr, "insert-file"},
     {Cmd::CommentBlock, nullptr, "comment-block"},
     {Cmd::InsertSignature, nullptr, "signature"},
-    {Cmd::TreePicture, nullptr, "tree-picture"},
+    // The product's and the maker's names below the tree: its button does nothing and is
+    // always disabled, and the picture shows as drawn all the same.
+    {Cmd::TreePicture, nullptr, "tree-picture", SvgIconEngine::Modes::AsDrawn},
 };
 
-QIcon drawnIcon(const char* name) {
-    return QIcon(new SvgIconEngine(QString(":/icons/commands/%1.svg").arg(name)));
+QIcon drawnIcon(const char* name, SvgIconEngine::Modes modes) {
+    return QIcon(new SvgIconEngine(QString(":/icons/commands/%1.svg").arg(name), modes));
 }
 
 } // namespace
@@ -53,7 +56,7 @@ QIcon commandIcon(int id) {
     for (const IconSource& source : kSources) {
         if (source.id != id)
             continue;
-        const QIcon drawing = drawnIcon(source.drawing);
+        const QIcon drawing = drawnIcon(source.drawing, source.modes);
         return source.themeName ? QIcon::fromTheme(source.themeName, drawing) : drawing;
     }
     return {};

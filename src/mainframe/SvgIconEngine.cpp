@@ -9,7 +9,8 @@
 #include <QStyleOption>
 #include <QSvgRenderer>
 
-SvgIconEngine::SvgIconEngine(const QString& fileName) : m_fileName(fileName) {
+SvgIconEngine::SvgIconEngine(const QString& fileName, Modes modes)
+    : m_fileName(fileName), m_modes(modes) {
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly))
         m_drawing = file.readAll();
@@ -28,6 +29,8 @@ QByteArray SvgIconEngine::drawingFor(const QByteArray& drawing, const QPalette& 
 QPixmap SvgIconEngine::pixmap(const QSize& pixels, QIcon::Mode mode, QIcon::State) {
     if (pixels.isEmpty() || m_drawing.isEmpty())
         return {};
+    if (m_modes == Modes::AsDrawn)
+        mode = QIcon::Normal;
     const QPalette palette = QApplication::palette();
     const QString cacheKey = QString("vkelto-svg:%1:%2x%3:%4:%5")
                                  .arg(m_fileName)

@@ -11,7 +11,11 @@ class QPalette;
 // lines stay visible on a dark toolbar.
 class SvgIconEngine : public QIconEngine {
 public:
-    explicit SvgIconEngine(const QString& fileName);
+    // How the picture looks on a disabled or selected button: changed by the style as any
+    // button's picture, or as drawn, for a picture that is there to be seen rather than pressed.
+    enum class Modes { Styled, AsDrawn };
+
+    explicit SvgIconEngine(const QString& fileName, Modes modes = Modes::Styled);
 
     // The outline and paper colours the drawings are made with.
     static constexpr const char* kOutline = "#2e3436";
@@ -33,4 +37,5 @@ public:
 private:
     QString m_fileName;
     QByteArray m_drawing;
+    Modes m_modes;
 };

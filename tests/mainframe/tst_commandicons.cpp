@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
@@ -86,6 +87,32 @@ private slots:
             QVERIFY2(!seen.contains(picture), qPrintable(QString("%1 repeats a picture").arg(id)));
             seen << picture;
         }
+    }
+
+    // The Tree toolbar's picture button does nothing and stays disabled; its picture, the
+    // product's and the maker's names, still shows below the tree in its own colours.
+    void theTreePictureShowsBelowTheTree() {
+        TestSupport::StartedApp started;
+        CMainFrame& frame = started.frame();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QToolButton* picture = nullptr;
+        for (const auto& [id, button] : buttons(frame))
+            if (id == Cmd::TreePicture)
+                picture = button;
+        QVERIFY(picture);
+        QVERIFY(picture->isVisible());
+        QVERIFY(!picture->isEnabled());
+        QVERIFY(picture->geometry().top() >= frame.tree()->geometry().bottom());
+        QVERIFY(picture->width() >= frame.tree()->width() * 9 / 10);
+        const QImage shown = picture->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y).hsvSaturation() > 100)
+                    ++coloured;
+        QVERIFY2(coloured > shown.width() * shown.height() / 2,
+                 qPrintable(QString::number(coloured)));
     }
 
     // Pictures drawn in outline only (Undo's arrow) turn light on a dark toolbar.
