@@ -10,9 +10,12 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
 #include "editor/ColorPalette.h"
 #include "editor/SyntaxFormatter.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/WindowTabs.h"
 
 namespace {
 
@@ -147,23 +150,29 @@ bool CEdOp2::OnOK() {
 CEdOpt3::CEdOpt3(QWidget* parent)
     : CPropertyPage("156", parent),
       m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
-      m_emptyTemplate(checkBox("Start with empty template?", "1040", this)) {
+      m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
+      m_tabbed(checkBox("Show windows as tabs", "1088", this)) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_loadWorkspace);
-    layout->addWidget(m_emptyTemplate);
+    for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed}) {
+        layout->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
+    }
     layout->addStretch();
-    connect(m_loadWorkspace, &QCheckBox::clicked, this, [this] { SetModified(); });
-    connect(m_emptyTemplate, &QCheckBox::clicked, this, [this] { SetModified(); });
 }
 
 void CEdOpt3::OnInitDialog() {
     m_loadWorkspace->setChecked(ProfileKeys::loadws.isSet());
     m_emptyTemplate->setChecked(ProfileKeys::empty.isSet());
+    m_tabbed->setChecked(ProfileKeys::tabbed.isSet());
 }
 
 bool CEdOpt3::OnOK() {
     ProfileKeys::loadws.write(m_loadWorkspace->isChecked() ? 1 : 0);
     ProfileKeys::empty.write(m_emptyTemplate->isChecked() ? 1 : 0);
+    ProfileKeys::tabbed.write(m_tabbed->isChecked() ? 1 : 0);
+    // The windows change at once, not only at the next start.
+    if (CKeltoApp* app = CKeltoApp::instance(); app && app->mainFrame())
+        app->mainFrame()->windowTabs().apply(m_tabbed->isChecked());
     return true;
 }
 

@@ -55,7 +55,7 @@ private:
     QCheckBox* m_lowerCase;
 };
 
-// "Document": the two start-up options.
+// "Document": the two start-up options and whether the windows are tabs.
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
@@ -68,6 +68,7 @@ protected:
 private:
     QCheckBox* m_loadWorkspace;
     QCheckBox* m_emptyTemplate;
+    QCheckBox* m_tabbed;
 };
 
 namespace EditorProperties {

@@ -35,6 +35,7 @@
 #include "mainframe/CommandTable.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/LockKeyPanes.h"
+#include "mainframe/WindowTabs.h"
 #include "mainframe/WorkspaceTree.h"
 #include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
@@ -57,8 +58,16 @@ void CMdiClient::mouseReleaseEvent(QMouseEvent* event) {
     QMdiArea::mouseReleaseEvent(event);
 }
 
+bool CMdiClient::eventFilter(QObject* watched, QEvent* event) {
+    const bool handled = QMdiArea::eventFilter(watched, event);
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ModifiedChange)
+        emit windowMarksChanged();
+    return handled;
+}
+
 CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRouter& router)
-    : m_state(state), m_documents(documents), m_router(router), m_mdiClient(new CMdiClient) {
+    : m_state(state), m_documents(documents), m_router(router), m_mdiClient(new CMdiClient),
+      m_windowTabs(new WindowTabs(*m_mdiClient)) {
     setObjectName("CKeltoApp");
     QIcon icon;
     for (int size : {16, 32, 48, 64})
@@ -71,6 +80,7 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     m_mdiClient->setObjectName("MDIClient");
     setCentralWidget(m_mdiClient);
     m_documents.setMdiArea(m_mdiClient);
+    m_windowTabs->apply(ProfileKeys::tabbed.isSet());
 
     // 30 pixels in from each edge of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -385,6 +395,7 @@ void CMainFrame::registerCommands() {
         };
     };
     auto toggle = [this](int barId) { return [this, barId] { toggleBar(barId); }; };
+    auto separateWindows = [this] { return !m_windowTabs->isTabbed(); };
     auto never = [] { return false; };
     m_commands.on(Cmd::ToggleFindBar, toggle(FindBarId), {}, visible(FindBarId))
         .on(Cmd::ToggleInsertBar, toggle(InsertBarId), {}, visible(InsertBarId))
@@ -416,9 +427,13 @@ void CMainFrame::registerCommands() {
                                          UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok)
                     m_state.deleteProfileOnExit = true;
             })
-        .on(Cmd::Cascade, [this] { m_mdiClient->cascadeSubWindows(); })
-        .on(Cmd::Tile, [this] { m_mdiClient->tileSubWindows(); })
-        .on(Cmd::ArrangeIcons, [this] { m_mdiClient->tileSubWindows(); })
+        // Tabs cannot be arranged.
+        .on(
+            Cmd::Cascade, [this] { m_mdiClient->cascadeSubWindows(); }, separateWindows)
+        .on(
+            Cmd::Tile, [this] { m_mdiClient->tileSubWindows(); }, separateWindows)
+        .on(
+            Cmd::ArrangeIcons, [this] { m_mdiClient->tileSubWindows(); }, separateWindows)
         // There are no split windows, so the pane commands have nothing to switch to.
         .on(Cmd::NextPane, [] {})
         .on(Cmd::PreviousPane, [] {});

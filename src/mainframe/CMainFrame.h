@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QTreeWidget;
+class WindowTabs;
 struct AppState;
 
 // The area behind the child windows; a right click on it shows the "MDIClient" popup.
@@ -27,9 +28,12 @@ public:
 
 signals:
     void rightButtonReleased(const QPoint& globalPosition);
+    // A window's caption or modified flag changed, after the area relabelled its tab.
+    void windowMarksChanged();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The one top-level window: menus, accelerators, four toolbars, the find box, the tree, the
@@ -57,6 +61,7 @@ public:
     QComboBox* findBox() const { return m_findBox; }
     QTreeWidget* tree() const { return m_tree; }
     CMdiClient* mdiClient() const { return m_mdiClient; }
+    WindowTabs& windowTabs() const { return *m_windowTabs; }
     QLabel* statusPane(int id) const;
 
     // The menu bar in use: 128 with no source window, 129 while one is active.
@@ -105,6 +110,7 @@ private:
     std::vector<QMenu*> m_menuBars[2];
     int m_currentMenu = 0;
     CMdiClient* m_mdiClient;
+    WindowTabs* m_windowTabs;
     QComboBox* m_findBox = nullptr;
     QTreeWidget* m_tree = nullptr;
     QHash<int, QToolBar*> m_toolBars;
