@@ -12,6 +12,7 @@
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
+#include "editor/DiskWatch.h"
 #include "editor/FindReplace.h"
 #include "editor/TextFile.h"
 
@@ -29,7 +30,14 @@ const RecentList kRecentFiles(ProfileKeys::kRecentFileList, "File", ProfileKeys:
 } // namespace
 
 DocumentManager::DocumentManager(QObject* parent)
-    : QObject(parent), m_findReplace(new FindReplace(this)) {}
+    : QObject(parent), m_findReplace(new FindReplace(this)), m_diskWatch(new DiskWatch(*this)) {}
+
+void DocumentManager::setMdiArea(QMdiArea* area) {
+    m_area = area;
+    // Activating a window is when the user hears about its file changing on disk.
+    if (area)
+        connect(area, &QMdiArea::subWindowActivated, m_diskWatch, &DiskWatch::scheduleCheck);
+}
 
 DocumentManager::~DocumentManager() {
     for (CKeltoDoc* document : m_documents)
@@ -88,6 +96,8 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
                              UserDialogs::Icon::Warning);
         return nullptr;
     };
+    // Looked at before it is read: a change while it is read is then a change since.
+    const DiskWatch::Stamp before = DiskWatch::stampOf(path);
     const TextFile::ReadResult file = TextFile::read(path);
     if (!file.error.isEmpty())
         return refuse(file.error);
@@ -101,11 +111,43 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
         return refuse("There is not enough memory to hold its text.");
     }
     document->SetPathName(name);
+    m_diskWatch->recordRead(*document, before);
     // The tree knows the document by its full path, the name it is removed by when it closes.
     emit openFileEntryAdded(document->GetPathName());
     addRecentFile(document->GetPathName());
     emit documentsChanged();
     return document;
+}
+
+bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
+    const QString path = document.GetPathName();
+    const DiskWatch::Stamp before = DiskWatch::stampOf(path);
+    const TextFile::ReadResult file = TextFile::read(path);
+    if (!file.error.isEmpty()) {
+        UserDialogs::message(QString("Cannot reload the file \"%1\":\n%2").arg(path, file.error),
+                             UserDialogs::Icon::Warning);
+        return false;
+    }
+    CKeltoView& view = *document.view();
+    int start = 0;
+    int end = 0;
+    view.GetSel(start, end);
+    const int firstLine = view.GetFirstVisibleLine();
+    try {
+        view.setContent(file.bytes);
+    } catch (const std::bad_alloc&) {
+        // The window held the file as it was, with nothing unsaved; what is on disk now does
+        // not fit, and an empty window must not be taken for the file.
+        destroyDocument(document);
+        UserDialogs::message(QString("Cannot reload the file \"%1\":\n%2")
+                                 .arg(path, "There is not enough memory to hold its text."),
+                             UserDialogs::Icon::Warning);
+        return false;
+    }
+    view.SetSel(start, end);
+    view.LineScroll(firstLine - view.GetFirstVisibleLine());
+    m_diskWatch->recordRead(document, before);
+    return true;
 }
 
 void DocumentManager::OnFileOpen() {
@@ -139,12 +181,17 @@ bool DocumentManager::DoSaveAs(CKeltoDoc& document) {
     if (!OnSaveDocument(document, path))
         return false;
     document.SetPathName(path);
+    m_diskWatch->recordRead(document, DiskWatch::stampOf(path));
     addRecentFile(path);
     emit activeDocumentChanged(activeDocument());
     return true;
 }
 
 bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path) {
+    if (m_diskWatch->changedSinceRead(document, path) &&
+        UserDialogs::message(DiskWatch::overwriteQuestion(path), UserDialogs::Icon::Warning,
+                             UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes)
+        return false;
     CKeltoView& view = *document.view();
     // A last line that holds any character gets its line break, without an undo record and
     // without moving the user's selection.
@@ -170,6 +217,8 @@ bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path) {
         return false;
     }
     document.SetModifiedFlag(false);
+    if (path == document.GetPathName())
+        m_diskWatch->recordRead(document, DiskWatch::stampOf(path));
     return true;
 }
 
@@ -197,6 +246,7 @@ bool DocumentManager::CloseDocument(CKeltoDoc& document, bool ask) {
 }
 
 void DocumentManager::destroyDocument(CKeltoDoc& document) {
+    m_diskWatch->forget(document);
     emit openFileEntryRemoved(document.name());
     m_documents.removeOne(&document);
     if (CChildFrame* frame = document.frame()) {

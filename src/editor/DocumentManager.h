@@ -9,6 +9,7 @@
 class CChildFrame;
 class CKeltoDoc;
 class CKeltoView;
+class DiskWatch;
 class FindReplace;
 class QMdiArea;
 class QPrinter;
@@ -21,7 +22,7 @@ public:
     explicit DocumentManager(QObject* parent = nullptr);
     ~DocumentManager() override;
 
-    void setMdiArea(QMdiArea* area) { m_area = area; }
+    void setMdiArea(QMdiArea* area);
     QMdiArea* mdiArea() const { return m_area; }
 
     // The path a document goes by: absolute, with no "." or ".." left and no doubled
@@ -34,6 +35,9 @@ public:
     // Opens the file, or activates the window of a document already open under the same
     // canonical path. Reports a file that cannot be read and returns nullptr.
     CKeltoDoc* OpenDocumentFile(const QString& path);
+    // Reads the document's file again into its window, keeping the caret where it was. A file
+    // that cannot be read is reported and the text kept; false then.
+    bool ReloadDocument(CKeltoDoc& document);
     // File > Open: asks for a file, then opens it.
     void OnFileOpen();
 
@@ -91,4 +95,5 @@ private:
     int m_untitledCount = 0;
     std::unique_ptr<QPrinter> m_printer;
     FindReplace* m_findReplace;
+    DiskWatch* m_diskWatch;
 };
