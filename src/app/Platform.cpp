@@ -275,6 +275,38 @@ void Platform::takeOverAttributes(QFileDevice& written, const QString& replaced)
 }
 #endif
 
+void Platform::startAsGroupLeader(QProcess& process) {
+#ifdef Q_OS_UNIX
+    // A session rather than only a group: the program then has no controlling terminal, so
+    // it can still read a terminal handed to it as standard input.
+    addChildStep(process, [] { ::setsid(); });
+#else
+    (void)process;
+#endif
+}
+
+void Platform::stopGroup(QProcess& process, qint64 leader, bool force) {
+#ifdef Q_OS_UNIX
+    if (leader > 0 && ::kill(-static_cast<pid_t>(leader), force ? SIGKILL : SIGTERM) == 0)
+        return;
+#else
+    (void)leader;
+#endif
+    if (force)
+        process.kill();
+    else
+        process.terminate();
+}
+
+bool Platform::groupRemains(qint64 leader) {
+#ifdef Q_OS_UNIX
+    return leader > 0 && (::kill(-static_cast<pid_t>(leader), 0) == 0 || errno == EPERM);
+#else
+    (void)leader;
+    return false;
+#endif
+}
+
 QString Platform::privateRuntimeFolder(QString* refusal) {
 #ifdef Q_OS_UNIX
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");

@@ -59,6 +59,15 @@ void keepRunningPastFileSizeLimit();
 // group, of the file it is about to replace.
 void takeOverAttributes(QFileDevice& written, const QString& replaced);
 
+// Starts the process as the leader of a process group (and session) of its own, so that
+// stopping it reaches every program it starts in turn.
+void startAsGroupLeader(QProcess& process);
+// Asks the group led by leader to end, or with force kills it; where there are no groups the
+// process alone is asked.
+void stopGroup(QProcess& process, qint64 leader, bool force);
+// True while some process of the group led by leader is still there.
+bool groupRemains(qint64 leader);
+
 // A folder only this user can reach, for the channel between copies of the program: the
 // session's runtime folder when it is private, else a folder of the user's own under the
 // temporary folder, made when missing. Empty, with the reason in refusal, when the folder

@@ -1,6 +1,9 @@
 #include "build/AssemblerRunner.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
@@ -44,6 +47,19 @@ private:
     bool m_cut = false;
 };
 
+// A name without a folder is looked for as Windows looks for a program it starts: in the
+// current folder first, then along PATH. A name found in neither is left as it is, so that
+// its start fails as any missing program's does.
+QString programToStart(const QString& assembler) {
+    if (QDir::fromNativeSeparators(assembler).contains('/'))
+        return assembler;
+    const QFileInfo here(QDir::current().absoluteFilePath(assembler));
+    if (here.isFile() && here.isExecutable())
+        return here.absoluteFilePath();
+    const QString found = QStandardPaths::findExecutable(assembler);
+    return found.isEmpty() ? assembler : found;
+}
+
 void bringMainWindowToFront() {
     CKeltoApp* app = CKeltoApp::instance();
     CMainFrame* frame = app ? app->mainFrame() : nullptr;
@@ -70,7 +86,7 @@ int AssemblerRunner::RunAssembler(AppState& state, const QStringList& paths,
         arguments << switches;
 
     QProcess process;
-    process.setProgram(assembler);
+    process.setProgram(programToStart(assembler));
     process.setArguments(arguments);
     // Only standard output is read; messages on standard error reach our own.
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

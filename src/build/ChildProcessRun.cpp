@@ -10,11 +10,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/Platform.h"
+
 namespace {
 
 constexpr int kElapsedRefreshMs = 200;
 constexpr int kMinimumWidth = 360;
 constexpr quint32 kCrashBit = 0x80000000u;
+// How often a stopped run looks whether the programs it started have gone.
+constexpr int kGroupWatchMs = 20;
 
 } // namespace
 
@@ -34,6 +38,9 @@ CRunningDialog::CRunningDialog(const QString& description, QWidget* parent)
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* stop = buttons->addButton(QStringLiteral("Stop"), QDialogButtonBox::RejectRole);
     stop->setObjectName("stop");
+    // Enter typed just after starting a run must not end it; Escape, the window's cancel,
+    // still does.
+    stop->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &CRunningDialog::reject);
     layout->addWidget(buttons);
     showElapsed(0);
@@ -49,22 +56,44 @@ void CRunningDialog::reject() {
 
 ChildProcessRun::Result ChildProcessRun::run(QProcess& process, const QString& description) {
     Result result;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    // The program leads a group of its own, so that Stop reaches whatever it starts in turn.
+    Platform::startAsGroupLeader(process);
     process.start();
     if (!process.waitForStarted())
         return result;
+    const qint64 leader = process.processId();
 
     CRunningDialog dialog(description, QApplication::activeWindow());
+    QEventLoop loop;
     bool stopped = false;
+    bool killed = false;
     QTimer killTimer;
     killTimer.setSingleShot(true);
-    QObject::connect(&killTimer, &QTimer::timeout, &process, &QProcess::kill);
-    QObject::connect(&dialog, &CRunningDialog::stopRequested, &process, [&] {
+    // After Stop, what the program started may outlive it: the run ends once the whole group
+    // has gone, or is killed at the end of the grace.
+    QTimer groupWatch;
+    groupWatch.setInterval(kGroupWatchMs);
+    const auto endWhenDone = [&] {
+        if (process.state() != QProcess::NotRunning)
+            return;
+        if (stopped && !killed && Platform::groupRemains(leader)) {
+            groupWatch.start();
+            return;
+        }
+        loop.quit();
+    };
+    QObject::connect(&process, &QProcess::finished, &loop, endWhenDone);
+    QObject::connect(&groupWatch, &QTimer::timeout, &loop, endWhenDone);
+    QObject::connect(&killTimer, &QTimer::timeout, &loop, [&] {
+        killed = true;
+        Platform::stopGroup(process, leader, true);
+        endWhenDone();
+    });
+    QObject::connect(&dialog, &CRunningDialog::stopRequested, &loop, [&] {
         if (stopped)
             return;
         stopped = true;
-        process.terminate();
+        Platform::stopGroup(process, leader, false);
         killTimer.start(kStopGraceMs);
     });
 

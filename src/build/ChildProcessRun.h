@@ -30,6 +30,8 @@ private:
 
 // Starts a prepared process and waits for its end without blocking the event loop: the
 // windows stay painted, while the running window keeps the user from starting anything else.
+// The process leads a group of its own; Stop asks the whole group to end and kills what is
+// left of it after the grace, so nothing the program started outlives a stopped run.
 class ChildProcessRun {
 public:
     enum class Outcome { Exited, Crashed, Stopped, FailedToStart };
@@ -39,7 +41,7 @@ public:
         int code = 0;
     };
 
-    // How long a stopped program gets to end by itself before it is killed.
+    // How long a stopped program and what it started get to end before they are killed.
     static constexpr int kStopGraceMs = 2000;
 
     static Result run(QProcess& process, const QString& description);

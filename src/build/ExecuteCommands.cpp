@@ -69,6 +69,11 @@ void ExecuteCommands::Execute(AppState& state) {
             QString::asprintf("Error trying to execute... %d", startErrorOf(launch.program)));
         return;
     }
+    // A program the user stopped has no status of its own worth showing: its end was ours.
+    if (result.outcome == ChildProcessRun::Outcome::Stopped) {
+        UserDialogs::message(kStoppedMessage);
+        return;
+    }
     UserDialogs::message(
         QString::asprintf("Return value 0x%x", static_cast<unsigned>(result.code)));
 }

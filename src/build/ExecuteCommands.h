@@ -7,8 +7,10 @@ struct AppState;
 // Execute runs the program the last clean build made; Dump starts the dump tool.
 namespace ExecuteCommands {
 
+inline constexpr const char* kStoppedMessage = "Program stopped";
+
 // Runs the workspace record's program in its own folder, through the "Run with:" program
-// when one is set, waits for its end and shows its exit status.
+// when one is set, waits for its end and shows its exit status, or that the user stopped it.
 void Execute(AppState& state);
 // Starts "tools/dump" under the current folder when it is there; nothing happens otherwise.
 void Dump();

@@ -43,31 +43,6 @@ bool runsAsRoot() {
 #endif
 }
 
-// Sets an environment variable for one test and puts the old value back afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedVariable() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
 #ifdef Q_OS_LINUX
 // Notes which of the watched files some process opened.
 class OpenWatch {
@@ -143,7 +118,7 @@ class TestInstanceChannel : public QObject {
 
     // The channel such a start looks for.
     QString programServerName() const {
-        ScopedVariable config("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+        TestSupport::ScopedVariable config("XDG_CONFIG_HOME", path("config").toLocal8Bit());
         return SingleInstance::serverName();
     }
 
@@ -214,9 +189,9 @@ private slots:
         if (own == "foreign")
             QCOMPARE(::chown(QFile::encodeName(ownFolder), 65534, 65534), 0);
 
-        ScopedVariable runtimeVariable(
+        TestSupport::ScopedVariable runtimeVariable(
             "XDG_RUNTIME_DIR", runtime.isEmpty() ? QByteArray() : runtimeFolder.toLocal8Bit());
-        ScopedVariable temporary("TMPDIR", path("tmp").toLocal8Bit());
+        TestSupport::ScopedVariable temporary("TMPDIR", path("tmp").toLocal8Bit());
         QString refusal;
         const QString name = SingleInstance::serverName(&refusal);
         SingleInstance instance;

@@ -7,6 +7,10 @@
 //   FAKEKELTO_HANG    when set, never ends by itself; "deaf" also ignores the request to end
 //   FAKEKELTO_CRASH   when set, ends through an abort signal
 //   FAKEKELTO_EXIT    the exit code (0 when unset)
+//   FAKEKELTO_SPAWN   number of children started first, which ignore the request to end,
+//                     hold the output and never end by themselves
+//   FAKEKELTO_FAMILY  file that receives the stand-in's process id and then its children's,
+//                     one a line, once all of them are there
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -14,6 +18,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -66,11 +74,32 @@ void makeFiles(int argc, char** argv) {
     }
 }
 
+void spawn() {
+#ifdef Q_OS_UNIX
+    QByteArray family = QByteArray::number(getpid()) + '\n';
+    const int children = setting("FAKEKELTO_SPAWN").toInt();
+    for (int i = 0; i < children; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGTERM, SIG_IGN);
+            for (;;)
+                pause();
+        }
+        family += QByteArray::number(child) + '\n';
+    }
+    const QByteArray path = setting("FAKEKELTO_FAMILY");
+    QFile file(QString::fromLocal8Bit(path));
+    if (!path.isEmpty() && file.open(QIODevice::WriteOnly))
+        file.write(family);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (setting("FAKEKELTO_HANG") == "deaf")
         std::signal(SIGTERM, SIG_IGN);
+    spawn();
     record(argc, argv);
     print();
     makeFiles(argc, argv);

@@ -1,16 +1,49 @@
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "BuildTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "build/AssemblerRunner.h"
+#include "build/ChildProcessRun.h"
 #include "mainframe/CMainFrame.h"
 
 using namespace BuildTestSupport;
+
+namespace {
+
+// The process ids written by the stand-in, once it has written all it was asked for.
+QList<qint64> family(const QString& path, int expected) {
+    QList<qint64> ids;
+    for (const QString& line : recorded(path))
+        ids << line.toLongLong();
+    return ids.size() == expected ? ids : QList<qint64>{};
+}
+
+// A process that has ended but not yet been collected by its parent runs no more.
+bool isRunning(qint64 id) {
+#ifdef Q_OS_UNIX
+    if (::kill(static_cast<pid_t>(id), 0) != 0)
+        return false;
+#endif
+#ifdef Q_OS_LINUX
+    const QByteArray stat = readFile(QString("/proc/%1/stat").arg(id));
+    const qsizetype end = stat.lastIndexOf(')');
+    return end < 0 || stat.mid(end + 2, 1) != "Z";
+#else
+    return true;
+#endif
+}
+
+} // namespace
 
 // The assembler started as a real child process: its arguments, its output kept in the
 // build output, its results and the runner's own failures, and stopping a hung run.
@@ -18,6 +51,8 @@ class TestAssemblerRunner : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
+
+    int m_children = 0;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
     static AppState& state() { return CKeltoApp::instance()->state(); }
@@ -33,7 +68,15 @@ private slots:
         QVERIFY(m_dir->isValid());
     }
 
-    void cleanup() { resetAssembler(); }
+    void cleanup() {
+        resetAssembler();
+#ifdef Q_OS_UNIX
+        // A failed check must not leave the stand-in's children holding the test's output.
+        if (QTest::currentTestFailed())
+            for (const qint64 id : family(path("family"), m_children + 1))
+                ::kill(static_cast<pid_t>(id), SIGKILL);
+#endif
+    }
 
     void anEmptyAssemblerPathStartsNothing() {
         TestSupport::StartedApp started;
@@ -214,6 +257,114 @@ private slots:
         QCOMPARE(dialogs.messageTexts(), QStringList{"Assembler stopped"});
         QCOMPARE(state().buildOutput.text, QByteArray("\r\npartial\r\n"));
         QVERIFY(!runningWindow());
+    }
+
+    void aStoppedRunLeavesNothingItStartedRunning_data() {
+        QTest::addColumn<QByteArray>("hang");
+        QTest::newRow("ends when asked") << QByteArray("1");
+        QTest::newRow("ignores the request") << QByteArray("deaf");
+    }
+
+    void aStoppedRunLeavesNothingItStartedRunning() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stand-in starts children where processes fork");
+#else
+        QFETCH(QByteArray, hang);
+        m_children = 3;
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        assemblerPrints(m_dir->path(), "\r\npartial\r\n");
+        qputenv("FAKEKELTO_HANG", hang);
+        // Children that ignore the request to end and hold the output pipe, as a wrapper's
+        // own programs may.
+        qputenv("FAKEKELTO_SPAWN", QByteArray::number(m_children));
+        qputenv("FAKEKELTO_FAMILY", path("family").toLocal8Bit());
+        QList<qint64> ids;
+        RunningWindowWatcher watcher([](QWidget& window) { pressStop(window); },
+                                     [&] {
+                                         ids = family(path("family"), m_children + 1);
+                                         return !ids.isEmpty();
+                                     });
+        QCOMPARE(run({path("a.asm")}), 256);
+        QVERIFY(watcher.seen);
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Assembler stopped"});
+        QCOMPARE(state().buildOutput.text, QByteArray("\r\npartial\r\n"));
+        QTRY_VERIFY(std::none_of(ids.begin(), ids.end(), isRunning));
+#endif
+    }
+
+    void enterLeavesTheRunGoingAndEscapeStopsIt() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        useFakeAssembler();
+        qputenv("FAKEKELTO_HANG", "1");
+        int stopsAfterEnter = -1;
+        RunningWindowWatcher watcher([&](QWidget& window) {
+            QSignalSpy stops(&window, SIGNAL(stopRequested()));
+            // Keys go where the user's keys would: to the window's focus, else the window.
+            QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
+            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+            stopsAfterEnter = static_cast<int>(stops.count());
+            QTest::keyClick(focus, Qt::Key_Escape);
+        });
+        QCOMPARE(run({path("a.asm")}), 256);
+        QCOMPARE(stopsAfterEnter, 0);
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Assembler stopped"});
+    }
+
+    void aNameWithoutFolderIsLookedForHereThenOnThePath_data() {
+        QTest::addColumn<QString>("here");
+        QTest::addColumn<QString>("onPath");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("in the current folder") << "program"
+                                               << ""
+                                               << "here";
+        QTest::newRow("on the path") << ""
+                                     << "program"
+                                     << "path";
+        QTest::newRow("in both: the current folder first") << "program"
+                                                           << "program"
+                                                           << "here";
+        QTest::newRow("a file here that is no program") << "text"
+                                                        << "program"
+                                                        << "path";
+        QTest::newRow("nowhere") << ""
+                                 << ""
+                                 << "";
+    }
+
+    void aNameWithoutFolderIsLookedForHereThenOnThePath() {
+        QFETCH(QString, here);
+        QFETCH(QString, onPath);
+        QFETCH(QString, ran);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        // Each place holds a different stand-in, which records into a file of its own.
+        QDir(m_dir->path()).mkpath("work");
+        QDir(m_dir->path()).mkpath("bin");
+        if (here == "program")
+            QVERIFY(QFile::copy(TestSupport::helperPath("helper_fakekelto"), path("work/kelto")));
+        else if (here == "text")
+            QVERIFY(writeFile(path("work/kelto"), "not a program"));
+        if (onPath == "program")
+            QVERIFY(QFile::copy(TestSupport::helperPath("helper_program"), path("bin/kelto")));
+        qputenv("FAKEKELTO_RECORD", path("ran-here").toLocal8Bit());
+        const TestSupport::ScopedVariable record("HELPER_PROGRAM_RECORD",
+                                                 path("ran-on-path").toLocal8Bit());
+        const TestSupport::ScopedVariable search("PATH",
+                                                 path("bin").toLocal8Bit() + ':' + qgetenv("PATH"));
+        const QString previousFolder = QDir::currentPath();
+        QDir::setCurrent(path("work"));
+        ProfileKeys::apath.write("kelto");
+        const int result = run({path("a.asm")});
+        QDir::setCurrent(previousFolder);
+        QCOMPARE(QFile::exists(path("ran-here")), ran == "here");
+        QCOMPARE(QFile::exists(path("ran-on-path")), ran == "path");
+        QCOMPARE(result, ran.isEmpty() ? 512 : 0);
+        QCOMPARE(dialogs.messageTexts(),
+                 ran.isEmpty() ? QStringList{"Create process failed"} : QStringList{});
     }
 
     void aMinimisedMainWindowIsRestored() {

@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include "BuildTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
@@ -57,8 +61,9 @@ private slots:
 
     void cleanup() {
         QDir::setCurrent(m_previousFolder);
-        qunsetenv("HELPER_PROGRAM_RECORD");
-        qunsetenv("HELPER_PROGRAM_EXIT");
+        for (const char* name : {"HELPER_PROGRAM_RECORD", "HELPER_PROGRAM_EXIT",
+                                 "HELPER_PROGRAM_HANG", "HELPER_PROGRAM_GROUP"})
+            qunsetenv(name);
     }
 
     void nothingRunsUntilABuildSucceeded() {
@@ -102,6 +107,35 @@ private slots:
         QCOMPARE(record(), (QStringList{m_dir->path(), ""}));
         QCOMPARE(QDir::currentPath(), m_dir->path());
         QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
+    }
+
+    void aProgramStoppedByTheUserSaysSo() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        qputenv("HELPER_PROGRAM_HANG", "1");
+        setProgram(placeProgram("p/prog"));
+        RunningWindowWatcher watcher([](QWidget& window) { pressStop(window); },
+                                     [this] { return record().size() == 2; });
+        QVERIFY(execute());
+        QVERIFY(watcher.seen);
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Program stopped"});
+    }
+
+    void theProgramLeadsAProcessGroupOfItsOwn() {
+#ifndef Q_OS_UNIX
+        QSKIP("process groups are a Unix matter");
+#else
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        qputenv("HELPER_PROGRAM_GROUP", path("group").toLocal8Bit());
+        setProgram(placeProgram("p/prog"));
+        QVERIFY(execute());
+        const QStringList group = recorded(path("group"));
+        QCOMPARE(group.size(), 3);
+        // Its process id is its group's and its session's.
+        QCOMPARE(group.at(1), group.at(0));
+        QCOMPARE(group.at(2), group.at(0));
+#endif
     }
 
     void aProgramThatCannotStartShowsTheErrorNumber_data() {
@@ -202,6 +236,23 @@ private slots:
         QVERIFY(app().router().execute(Cmd::Dump));
         QTRY_VERIFY(record().size() == 1);
         QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void theDumpToolRunsApartFromOurProcessGroup() {
+#ifndef Q_OS_UNIX
+        QSKIP("process groups are a Unix matter");
+#else
+        TestSupport::StartedApp started;
+        qputenv("HELPER_PROGRAM_GROUP", path("group").toLocal8Bit());
+        QDir::setCurrent(m_dir->path());
+        placeProgram("tools/dump");
+        app().documents().OnFileNew();
+        QVERIFY(app().router().execute(Cmd::Dump));
+        QTRY_VERIFY(recorded(path("group")).size() == 3);
+        const QStringList group = recorded(path("group"));
+        QVERIFY(group.at(1).toLongLong() != ::getpgrp());
+        QVERIFY(group.at(2).toLongLong() != ::getsid(0));
+#endif
     }
 };
 

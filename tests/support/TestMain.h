@@ -43,6 +43,32 @@ private:
     std::unique_ptr<CKeltoApp> m_app;
     bool m_started = false;
 };
+
+// Sets an environment variable (a null value unsets it) for one scope and puts the old
+// value back afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
 } // namespace TestSupport
 
 #define VKELTO_TEST_MAIN(TestObject)                                                               \
