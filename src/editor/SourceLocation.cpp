@@ -18,8 +18,10 @@ CKeltoView* SourceLocation::open(const QString& path, int line, int character, i
         const int lineLength = view.LineLength(line - 1);
         const int from = start + std::clamp(character, 0, lineLength);
         const int to = from + std::clamp(length, 0, start + lineLength - from);
-        // The caret goes to the start first, so the whole selection scrolls into sight.
+        // The caret goes to the start first, so the whole selection scrolls into sight, and
+        // is published there, as Go To does: a selection keeps the caret the status bar shows.
         view.SetSel(from, from);
+        view.commandRouted();
         view.SetSel(from, to);
     }
     view.setFocus();

@@ -356,6 +356,9 @@ void TestFindInFiles::activatingARowOfAnOpenFileUsesItsWindow() {
     view->GetSel(start, end);
     const int line = view->LineIndex(1);
     QCOMPARE(QPair(start - line, end - line), QPair(15, 20));
+    // The status bar shows the caret where the match begins.
+    QCOMPARE(m_app->app().state().caretLine, 2);
+    QCOMPARE(m_app->app().state().caretColumn, 16);
 }
 
 void TestFindInFiles::driveListOffersFolders() {
