@@ -100,7 +100,6 @@ void TestEditingCommands::caseChange() {
     QFETCH(QString, result);
     CKeltoView* view = m_run->newView("x " + text + " y");
     const QString before = view->GetText();
-    qWarning() << "DBG" << view->isUtf8() << before << view->content().toHex();
     const int length = int(result.toUcs4().size());
     view->SetSel(2, 2 + length);
     QVERIFY(m_run->app->router().execute(command));
