@@ -281,6 +281,16 @@ void FindReplaceDialog::setWhat(const QString& text) {
     m_what->selectAll();
 }
 
+void FindReplaceDialog::setOptions(const SearchRequest& request) {
+    m_matchCase->setChecked(request.matchCase);
+    m_wholeWord->setChecked(request.wholeWord);
+    m_regex->setChecked(request.regex);
+    m_wrap->setChecked(request.wrap);
+    // Only the Find dialog has a direction.
+    if (m_down)
+        findChild<QRadioButton*>(request.down ? "down" : "up")->setChecked(true);
+}
+
 SearchRequest FindReplaceDialog::request() const {
     SearchRequest request;
     request.what = m_what->text();
@@ -334,6 +344,9 @@ void FindReplace::show(CKeltoView& view, bool replace) {
         m_dialog = new FindReplaceDialog(replace, view.window());
         connect(m_dialog, &FindReplaceDialog::searched, this,
                 [this](const SearchRequest& request) { m_last = request; });
+        // Going from Find to Replace or back keeps the options of the last search.
+        if (hasSearch())
+            m_dialog->setOptions(m_last);
     }
     m_dialog->setTarget(&view);
     const QString selected = view.GetSelText();

@@ -42,6 +42,8 @@ public:
     void setTarget(CKeltoView* view);
     SearchRequest request() const;
     void setWhat(const QString& text);
+    // Ticks the options as a request had them.
+    void setOptions(const SearchRequest& request);
 
 signals:
     void searched(const SearchRequest& request);

@@ -81,6 +81,27 @@ private slots:
         }
     }
 
+    // Going from Find to Replace and back keeps the options of the last search.
+    void theOptionsOfTheLastSearchCarryOver() {
+        m_run->newView(kCode);
+        FindReplaceDialog* find = open(Cmd::EditFind, "a.", true, false);
+        QVERIFY(find);
+        find->findChild<QCheckBox*>("matchCase")->setChecked(true);
+        find->findChild<QRadioButton*>("up")->setChecked(true);
+        click(find, "findNext");
+        QVERIFY(run(Cmd::EditReplace));
+        FindReplaceDialog* replace = app().documents().findReplace().dialog();
+        QVERIFY(replace && replace->objectName() == "replaceDialog");
+        QVERIFY(replace->findChild<QCheckBox*>("regex")->isChecked());
+        QVERIFY(!replace->findChild<QCheckBox*>("wrapAround")->isChecked());
+        QVERIFY(replace->findChild<QCheckBox*>("matchCase")->isChecked());
+        QVERIFY(!replace->findChild<QCheckBox*>("wholeWord")->isChecked());
+        QVERIFY(run(Cmd::EditFind));
+        find = app().documents().findReplace().dialog();
+        QVERIFY(find->findChild<QRadioButton*>("up")->isChecked());
+        QVERIFY(find->findChild<QCheckBox*>("regex")->isChecked());
+    }
+
     void regularExpressionsFindTheirMatches_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("matchCase");
