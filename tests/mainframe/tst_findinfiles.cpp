@@ -121,6 +121,7 @@ private slots:
     void aChangedFindTextGoesIntoTheHistory();
     void stoppedSearchKeepsWhatItFoundAndVisitsNoMore();
     void escapeStopsTheSearchOfThePane();
+    void theStopButtonStopsTheSearch();
     void thePaneKeepsItsPlaceWithTheBars();
     void activatingARowOpensTheFileWithTheMatchSelected();
     void activatingARowOfAnOpenFileUsesItsWindow();
@@ -310,6 +311,19 @@ void TestFindInFiles::escapeStopsTheSearchOfThePane() {
     QVERIFY(pane().summary().startsWith("Search stopped: "));
     QVERIFY(!pane().stopButton()->isEnabled());
     QVERIFY(!CKeltoApp::instance()->router().state(Cmd::Escape).enabled);
+}
+
+void TestFindInFiles::theStopButtonStopsTheSearch() {
+    m_app->frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->frame()));
+    QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
+    pane().search(m_tree->root(), {"label", false, false, {}});
+    QTest::mouseClick(pane().stopButton(), Qt::LeftButton);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(pane().summary().startsWith("Search stopped: "));
+    QCOMPARE(m_app->frame().statusBar()->currentMessage(), pane().summary());
+    QVERIFY(!pane().stopButton()->isEnabled());
 }
 
 void TestFindInFiles::thePaneKeepsItsPlaceWithTheBars() {
