@@ -1,7 +1,10 @@
 // The document file loader: the file's bytes reach the editor unchanged and come back
 // unchanged; line breaks are written as CR LF with nothing else altered.
+#include <algorithm>
+
 #include "FuzzSupport.h"
 #include "editor/TextFile.h"
+#include "editor/Utf8Check.h"
 
 namespace {
 
@@ -48,6 +51,23 @@ void checkView(const QByteArray& input) {
     FUZZ_CHECK(editor.GetSelText().size() == editor.GetText().size());
 }
 
+// A file read in blocks is judged UTF-8 or not as it would be whole, wherever the cuts fall.
+void checkUtf8InBlocks(const QByteArray& input) {
+    const bool whole = Utf8Check::isValid(input);
+    const QByteArrayView bytes(input);
+    for (qsizetype cut = 0; cut <= std::min<qsizetype>(input.size(), 8); ++cut) {
+        Utf8Check twoBlocks;
+        twoBlocks.add(bytes.first(cut));
+        twoBlocks.add(bytes.sliced(cut));
+        FUZZ_CHECK(twoBlocks.valid() == whole);
+    }
+    // One byte at a time, so that every character is cut as often as it can be.
+    Utf8Check byBytes;
+    for (qsizetype i = 0; i < input.size(); ++i)
+        byBytes.add(bytes.sliced(i, 1));
+    FUZZ_CHECK(byBytes.valid() == whole);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -62,5 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.bytes == input);
     checkCrLf(input);
     checkView(input);
+    checkUtf8InBlocks(input);
     return 0;
 }

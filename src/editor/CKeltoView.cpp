@@ -21,6 +21,7 @@
 #include "editor/DocumentManager.h"
 #include "editor/EditorAccessible.h"
 #include "editor/FindReplace.h"
+#include "editor/Utf8Check.h"
 #include "editor/ViewCommands.h"
 #include "editor/ViewConveniences.h"
 #include "editor/ViewPalette.h"
@@ -34,44 +35,8 @@ namespace {
 constexpr int kColorIndicator = 8;
 constexpr double kPrintMarginMm = 720.0 / 1440.0 * 25.4;
 
-// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
-// surrogates and nothing above U+10FFFF.
 bool isValidUtf8(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else
-            return false;
-        if (end - p < length || p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-        p += length;
-    }
-    return true;
+    return Utf8Check::isValid(bytes);
 }
 
 // The font of the view: 10-point "Courier New", or the system's fixed-width font without it.
@@ -203,21 +168,33 @@ QByteArray CKeltoView::content() const {
 }
 
 void CKeltoView::setContent(const QByteArray& bytes) {
-    m_utf8 = isValidUtf8(bytes);
-    SendScintilla(SCI_SETCODEPAGE, m_utf8 ? static_cast<long>(SC_CP_UTF8) : 0L);
+    beginContent(bytes.size());
+    appendContent(bytes);
+    endContent();
+}
+
+void CKeltoView::beginContent(qint64 expectedBytes) {
+    m_loadCheck = Utf8Check();
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     // Building the character index once over the loaded text is far cheaper than keeping it
     // up to date while a large text goes in.
     releaseCharacterIndex();
     SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    // The control keeps a failed allocation to itself; a text that did not fit is no text.
-    if (SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC) {
-        SendScintilla(SCI_SETSTATUS, static_cast<unsigned long>(SC_STATUS_OK));
-        SendScintilla(SCI_CLEARALL);
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-        throw std::bad_alloc();
-    }
+    // Room for the whole text at once: growing the buffer block by block would copy it, and
+    // for a moment hold it twice.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(expectedBytes, 0) + 1));
+    failOnBadAlloc();
+}
+
+void CKeltoView::appendContent(QByteArrayView block) {
+    m_loadCheck.add(block);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(block.size()), block.data());
+    failOnBadAlloc();
+}
+
+void CKeltoView::endContent() {
+    m_utf8 = m_loadCheck.valid();
+    SendScintilla(SCI_SETCODEPAGE, m_utf8 ? static_cast<long>(SC_CP_UTF8) : 0L);
     allocateCharacterIndex();
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -236,6 +213,16 @@ void CKeltoView::releaseCharacterIndex() {
 
 void CKeltoView::allocateCharacterIndex() {
     SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+}
+
+void CKeltoView::failOnBadAlloc() {
+    // The control keeps a failed allocation to itself; a text that did not fit is no text.
+    if (SendScintilla(SCI_GETSTATUS) != SC_STATUS_BADALLOC)
+        return;
+    SendScintilla(SCI_SETSTATUS, static_cast<unsigned long>(SC_STATUS_OK));
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    throw std::bad_alloc();
 }
 
 long CKeltoView::positionOf(int character) const {

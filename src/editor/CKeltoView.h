@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <Qsci/qsciscintillabase.h>
 
+#include "editor/Utf8Check.h"
 #include "mainframe/CommandMap.h"
 
 class CKeltoDoc;
@@ -34,6 +35,12 @@ public:
     // back unchanged from content(). Throws std::bad_alloc, leaving the view empty, when the
     // text does not fit in memory.
     void setContent(const QByteArray& bytes);
+    // The same a block at a time, so that a large text is held once, in the control:
+    // beginContent with the size expected (0 when not known), appendContent with each block in
+    // order, endContent when all are in. appendContent throws as setContent does.
+    void beginContent(qint64 expectedBytes);
+    void appendContent(QByteArrayView block);
+    void endContent();
     bool isUtf8() const { return m_utf8; }
     // Shown in the status bar when typed, pasted or dropped characters that an 8-bit text
     // cannot hold went in as "?".
@@ -117,10 +124,13 @@ private:
     // The text's bytes from position from up to (not including) position to.
     QByteArray bytesBetween(long from, long to) const;
     QString decode(const QByteArray& bytes) const;
+    // Throws std::bad_alloc, leaving the view empty, when the control could not hold the text.
+    void failOnBadAlloc();
 
     CKeltoDoc* m_document;
     CommandMap m_commands;
     bool m_utf8 = true;
+    Utf8Check m_loadCheck;
     bool m_wordWrap = false;
     bool m_forcedModified = false;
     QMarginsF m_printMargins;

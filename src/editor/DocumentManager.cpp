@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <Qsci/qsciprinter.h>
-#include <new>
 
 #include "app/ProfileKeys.h"
 #include "app/RecentList.h"
@@ -98,18 +97,23 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     };
     // Looked at before it is read: a change while it is read is then a change since.
     const DiskWatch::Stamp before = DiskWatch::stampOf(path);
-    const TextFile::ReadResult file = TextFile::read(path);
-    if (!file.error.isEmpty())
-        return refuse(file.error);
-    // Documents are opened under their full path, which also becomes the caption.
+    // The file goes into the view a block at a time, so that its text is held only there; the
+    // document is made once the file has passed the checks of what it is.
     const QString name = fullPath(path);
-    CKeltoDoc* document = createDocument(name);
-    try {
-        document->view()->setContent(file.bytes);
-    } catch (const std::bad_alloc&) {
-        destroyDocument(*document);
-        return refuse("There is not enough memory to hold its text.");
+    CKeltoDoc* document = nullptr;
+    const TextFile::ReadResult file = TextFile::readInto(
+        path, {[&](qint64 size) {
+                   // Documents are opened under their full path, which also becomes the caption.
+                   document = createDocument(name);
+                   document->view()->beginContent(size);
+               },
+               [&document](QByteArrayView block) { document->view()->appendContent(block); }});
+    if (!file.error.isEmpty()) {
+        if (document)
+            destroyDocument(*document);
+        return refuse(file.error);
     }
+    document->view()->endContent();
     document->SetPathName(name);
     m_diskWatch->recordRead(*document, before);
     // The tree knows the document by its full path, the name it is removed by when it closes.

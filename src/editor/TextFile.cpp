@@ -35,8 +35,9 @@ QString tooLarge(qint64 size) {
         .arg(TextFile::kMaxDocumentBytes);
 }
 
-// Reads up to limit bytes; with whole set, a file that holds more is refused instead.
-TextFile::ReadResult readUpTo(const QString& path, qint64 limit, bool whole) {
+// Reads up to limit bytes into sink; with whole set, a file that holds more is refused instead.
+TextFile::ReadResult readUpTo(const QString& path, qint64 limit, bool whole,
+                              const TextFile::Sink& sink) {
     QFile file;
     QString error;
     const Platform::FileKind kind = Platform::openRegularFile(file, path, error);
@@ -48,22 +49,36 @@ TextFile::ReadResult readUpTo(const QString& path, qint64 limit, bool whole) {
     if (whole && file.size() > limit)
         return {{}, tooLarge(file.size()), true};
     try {
-        QByteArray bytes;
-        while (bytes.size() < limit) {
-            const qint64 expected = std::max<qint64>(file.size() - bytes.size(), 64 * 1024);
-            const QByteArray chunk = file.read(std::min(limit - bytes.size(), expected));
-            if (chunk.isEmpty())
+        sink.start(std::min(file.size(), limit));
+        QByteArray block(std::min(limit, TextFile::kBlockBytes), Qt::Uninitialized);
+        for (qint64 done = 0; done < limit;) {
+            const qint64 got =
+                file.read(block.data(), std::min<qint64>(limit - done, block.size()));
+            if (got <= 0)
                 break;
-            bytes += chunk;
+            sink.block(QByteArrayView(block.constData(), got));
+            done += got;
+            if (whole && done == limit && !file.read(1).isEmpty())
+                return {{}, tooLarge(std::max(file.size(), limit + 1)), true};
         }
-        if (whole && bytes.size() == limit && !file.read(1).isEmpty())
-            return {{}, tooLarge(std::max(file.size(), limit + 1)), true};
         if (file.error() != QFileDevice::NoError)
             return {{}, file.errorString()};
-        return {std::move(bytes), {}};
+        return {};
     } catch (const std::bad_alloc&) {
         return {{}, "There is not enough memory to read it."};
     }
+}
+
+// Reads up to limit bytes into the result.
+TextFile::ReadResult readBytesUpTo(const QString& path, qint64 limit, bool whole) {
+    QByteArray bytes;
+    TextFile::ReadResult result =
+        readUpTo(path, limit, whole,
+                 {[&bytes](qint64 size) { bytes.reserve(size); },
+                  [&bytes](QByteArrayView block) { bytes.append(block); }});
+    if (result.error.isEmpty())
+        result.bytes = std::move(bytes);
+    return result;
 }
 
 } // namespace
@@ -89,11 +104,15 @@ QByteArray TextFile::withCrLf(const QByteArray& bytes) {
 }
 
 TextFile::ReadResult TextFile::read(const QString& path) {
-    return readUpTo(path, kMaxDocumentBytes, true);
+    return readBytesUpTo(path, kMaxDocumentBytes, true);
 }
 
 TextFile::ReadResult TextFile::readStart(const QString& path, qsizetype bytes) {
-    return readUpTo(path, bytes, false);
+    return readBytesUpTo(path, bytes, false);
+}
+
+TextFile::ReadResult TextFile::readInto(const QString& path, const Sink& sink) {
+    return readUpTo(path, kMaxDocumentBytes, true, sink);
 }
 
 QString TextFile::write(const QString& path, const QByteArray& bytes) {

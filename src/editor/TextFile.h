@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <limits>
 
 // The file side of a source document: bytes in, bytes out. Every file the program reads from
@@ -15,6 +17,10 @@ QByteArray withCrLf(const QByteArray& bytes);
 // leaves room to edit what was loaded.
 inline constexpr qint64 kMaxDocumentBytes = std::numeric_limits<int>::max() / 2;
 
+// What one read asks of the file at a time: the text goes from the file to where it is kept
+// without a whole copy on the way.
+inline constexpr qint64 kBlockBytes = 1024 * 1024;
+
 struct ReadResult {
     QByteArray bytes;
     QString error; // empty on success
@@ -24,6 +30,16 @@ struct ReadResult {
 // The whole file. A path that is not a regular file, or a file larger than a document may
 // hold, is refused with the reason and not read.
 ReadResult read(const QString& path);
+// Where readInto() puts a file: start is told the size the file reports (0 when it reports
+// none) before the first block; block gets each block of the file in order. Either may throw
+// std::bad_alloc, which fails the read.
+struct Sink {
+    std::function<void(qint64 size)> start;
+    std::function<void(QByteArrayView block)> block;
+};
+// The whole file, a block at a time, under the same checks as read(); the result holds no
+// bytes. After a failure the sink may have had part of the file.
+ReadResult readInto(const QString& path, const Sink& sink);
 // At most the first bytes of the file, under the same check of what the path names.
 ReadResult readStart(const QString& path, qsizetype bytes);
 // Writes through a temporary file that replaces the old one only when complete, keeping the

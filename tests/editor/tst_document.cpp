@@ -17,6 +17,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/TextFile.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
@@ -110,6 +111,41 @@ private slots:
         QVERIFY(run(Cmd::FileSave));
         QCOMPARE(TestSupport::readFile(file), saved);
         QVERIFY(!document->IsModified());
+    }
+
+    // A file is read a block at a time straight into the view: a character cut by the end of a
+    // block arrives whole, and whether the text is UTF-8 is decided over the whole file.
+    void largeFilesArriveByteForByte_data() {
+        QTest::addColumn<QByteArray>("aroundTheCut");
+        QTest::addColumn<int>("bytesBeforeTheCut");
+        QTest::addColumn<bool>("utf8");
+        const QByteArray smiley("\xF0\x9F\x98\x80");
+        QTest::newRow("4-byte character, 1 byte before the cut") << smiley << 1 << true;
+        QTest::newRow("4-byte character, 2 bytes before the cut") << smiley << 2 << true;
+        QTest::newRow("4-byte character, 3 bytes before the cut") << smiley << 3 << true;
+        QTest::newRow("character ending at the cut") << smiley << 4 << true;
+        QTest::newRow("lead byte before the cut, no continuation after")
+            << QByteArray("\xC3" "a") << 1 << false;
+        QTest::newRow("8-bit byte in the second block") << QByteArray("ab\xE9") << 1 << false;
+    }
+    void largeFilesArriveByteForByte() {
+        QFETCH(QByteArray, aroundTheCut);
+        QFETCH(int, bytesBeforeTheCut);
+        QFETCH(bool, utf8);
+        const QByteArray line("mov ax, bx ; \xC3\xA9\r\n");
+        QByteArray bytes = line.repeated(int(TextFile::kBlockBytes / line.size()));
+        bytes.resize(TextFile::kBlockBytes - bytesBeforeTheCut, 'a');
+        bytes += aroundTheCut;
+        bytes += line.repeated(int(TextFile::kBlockBytes / line.size()) + 7);
+        TestSupport::StartedApp started;
+        CKeltoDoc* document = documents().OpenDocumentFile(write("large.asm", bytes));
+        QVERIFY(document);
+        CKeltoView* view = document->view();
+        QCOMPARE(view->content(), bytes);
+        QCOMPARE(view->isUtf8(), utf8);
+        QVERIFY(!document->IsModified());
+        QVERIFY(view->SendScintilla(QsciScintillaBase::SCI_CANUNDO) == 0);
+        QCOMPARE(view->LineIndex(view->GetLineCount() - 1), view->GetTextLength());
     }
 
     void typedTextOfANewDocumentIsSavedAsUtf8() {
