@@ -124,8 +124,9 @@ private slots:
         QTest::newRow("4-byte character, 2 bytes before the cut") << smiley << 2 << true;
         QTest::newRow("4-byte character, 3 bytes before the cut") << smiley << 3 << true;
         QTest::newRow("character ending at the cut") << smiley << 4 << true;
-        QTest::newRow("lead byte before the cut, no continuation after")
-            << QByteArray("\xC3" "a") << 1 << false;
+        QTest::newRow("lead byte before the cut, no continuation after") << QByteArray("\xC3"
+                                                                                       "a")
+                                                                         << 1 << false;
         QTest::newRow("8-bit byte in the second block") << QByteArray("ab\xE9") << 1 << false;
     }
     void largeFilesArriveByteForByte() {
