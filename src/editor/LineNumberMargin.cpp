@@ -1,5 +1,7 @@
 #include "editor/LineNumberMargin.h"
 
+#include <algorithm>
+
 #include "editor/CKeltoView.h"
 
 LineNumberMargin::LineNumberMargin(CKeltoView& view, bool shown)
@@ -43,11 +45,16 @@ void LineNumberMargin::measure(bool always) {
         return;
     m_digits = digits;
     long pixels = 0;
+    // Scintilla's own one-pixel gap before the text, which would leave the numbers touching it.
+    long gap = 1;
     if (m_shown) {
-        // One digit more than the last line needs, as room on either side of the numbers.
+        // One digit more than the last line needs, as room on the left of the numbers; half a
+        // digit of gap keeps the text off them on the right.
         const QByteArray sample(digits + 1, '9');
         pixels = m_view.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
                                       QsciScintillaBase::STYLE_LINENUMBER, sample.constData());
+        gap = std::max(1L, pixels / (digits + 1) / 2);
     }
     m_view.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, kMargin, pixels);
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0UL, gap);
 }

@@ -117,6 +117,19 @@ private slots:
             send(view, QsciScintillaBase::SCI_STYLEGETSIZE, QsciScintillaBase::STYLE_DEFAULT));
     }
 
+    void theTextKeepsClearOfTheNumbers() {
+        CKeltoView* view = m_run->newView(numberedLines(120));
+        QTRY_VERIFY(marginWidth(view, LineNumberMargin::kMargin) > 0);
+        const long textStart =
+            view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L);
+        const long margins = marginWidth(view, LineNumberMargin::kMargin) + marginWidth(view, 1);
+        const long digit = view->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                               QsciScintillaBase::STYLE_LINENUMBER, "9");
+        // A gap of at least a third of a digit between the right-aligned numbers and the text.
+        QVERIFY2(textStart - margins >= digit / 3,
+                 qPrintable(QString("gap %1 px, digit %2 px").arg(textStart - margins).arg(digit)));
+    }
+
     void lineNumbersToggleInEveryWindowAndAreRemembered() {
         CKeltoView* first = m_run->newView(numberedLines(5));
         CKeltoView* second = m_run->newView(numberedLines(500));
