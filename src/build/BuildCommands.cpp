@@ -175,8 +175,12 @@ void BuildCommands::Assemble(AppState& state, CKeltoDoc& document) {
     } else {
         showReturnCode(run.result);
     }
+    // What the assembler wrote is the program's own doing, never a change to ask about.
+    documents().RefreshWrittenFile(withExtension(*source, "com"));
+    const QString listing = withExtension(*source, "lst");
+    documents().RefreshWrittenFile(listing);
     if (ProfileKeys::listing.isSet())
-        documents().OpenDocumentFile(withExtension(*source, "lst"));
+        documents().OpenDocumentFile(listing);
 }
 
 void BuildCommands::Build(AppState& state) {

@@ -80,15 +80,20 @@ CKeltoDoc* DocumentManager::OnFileNew() {
     return document;
 }
 
-CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
+CKeltoDoc* DocumentManager::openDocumentOf(const QString& path) const {
     const QString wanted = canonical(path);
-    for (CKeltoDoc* document : m_documents) {
-        if (!document->GetPathName().isEmpty() && canonical(document->GetPathName()) == wanted) {
-            document->frame()->ActivateFrame();
-            if (m_area)
-                m_area->setActiveSubWindow(document->frame());
+    for (CKeltoDoc* document : m_documents)
+        if (!document->GetPathName().isEmpty() && canonical(document->GetPathName()) == wanted)
             return document;
-        }
+    return nullptr;
+}
+
+CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
+    if (CKeltoDoc* document = openDocumentOf(path)) {
+        document->frame()->ActivateFrame();
+        if (m_area)
+            m_area->setActiveSubWindow(document->frame());
+        return document;
     }
     auto refuse = [&path](const QString& reason) {
         UserDialogs::message(QString("Cannot open the file \"%1\":\n%2").arg(path, reason),
@@ -152,6 +157,13 @@ bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
     view.LineScroll(firstLine - view.GetFirstVisibleLine());
     m_diskWatch->recordRead(document, before);
     return true;
+}
+
+void DocumentManager::RefreshWrittenFile(const QString& path) {
+    CKeltoDoc* document = openDocumentOf(path);
+    if (document && !document->IsModified() &&
+        m_diskWatch->changedSinceRead(*document, document->GetPathName()))
+        ReloadDocument(*document);
 }
 
 void DocumentManager::OnFileOpen() {

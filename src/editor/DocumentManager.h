@@ -38,6 +38,11 @@ public:
     // Reads the document's file again into its window, keeping the caret where it was. A file
     // that cannot be read is reported and the text kept; false then.
     bool ReloadDocument(CKeltoDoc& document);
+    // The program has just had the file at path written (the assembler's listing or program):
+    // an open window of it with nothing unsaved shows the new text at once, as opening the
+    // file afresh would, and is not asked about. A window with unsaved changes is left to the
+    // warning its next activation gives, so nothing of the user's is lost.
+    void RefreshWrittenFile(const QString& path);
     // File > Open: asks for a file, then opens it.
     void OnFileOpen();
 
@@ -82,6 +87,8 @@ signals:
     void modificationChanged(CKeltoDoc* document);
 
 private:
+    // The open document of the file at path (by canonical path), or nullptr.
+    CKeltoDoc* openDocumentOf(const QString& path) const;
     CKeltoDoc* createDocument(const QString& caption);
     void destroyDocument(CKeltoDoc& document);
     // The most recently active window other than the closing one, when separate windows show.

@@ -16,8 +16,9 @@
 namespace BuildTestSupport {
 
 inline constexpr const char* kSteering[] = {
-    "FAKEKELTO_RECORD", "FAKEKELTO_OUTPUT", "FAKEKELTO_FLOOD", "FAKEKELTO_MAKE",  "FAKEKELTO_HANG",
-    "FAKEKELTO_CRASH",  "FAKEKELTO_EXIT",   "FAKEKELTO_SPAWN", "FAKEKELTO_FAMILY"};
+    "FAKEKELTO_RECORD", "FAKEKELTO_OUTPUT", "FAKEKELTO_FLOOD", "FAKEKELTO_MAKE",
+    "FAKEKELTO_HANG",   "FAKEKELTO_CRASH",  "FAKEKELTO_EXIT",  "FAKEKELTO_SPAWN",
+    "FAKEKELTO_FAMILY", "FAKEKELTO_LISTING"};
 
 inline void resetAssembler() {
     for (const char* name : kSteering)

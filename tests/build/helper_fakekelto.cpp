@@ -4,6 +4,7 @@
 //   FAKEKELTO_FLOOD   number of bytes of 'x' printed after that, without any line break
 //   FAKEKELTO_MAKE    "com", "lst" or "com,lst": files written beside the first argument, named
 //                     as it with the extension in place of its last three characters
+//   FAKEKELTO_LISTING text of the listing written ("listing\r\n" when unset)
 //   FAKEKELTO_HANG    when set, never ends by itself; "deaf" also ignores the request to end
 //   FAKEKELTO_CRASH   when set, ends through an abort signal
 //   FAKEKELTO_EXIT    the exit code (0 when unset)
@@ -62,6 +63,11 @@ void print() {
     std::fflush(stdout);
 }
 
+QByteArray listingText() {
+    const QByteArray text = setting("FAKEKELTO_LISTING");
+    return text.isEmpty() ? QByteArray("listing\r\n") : text;
+}
+
 void makeFiles(int argc, char** argv) {
     const QByteArray wanted = setting("FAKEKELTO_MAKE");
     if (wanted.isEmpty() || argc < 2)
@@ -70,7 +76,7 @@ void makeFiles(int argc, char** argv) {
     for (const QByteArray& extension : wanted.split(',')) {
         QFile file(QString::fromLocal8Bit(source.left(source.size() - 3) + extension));
         if (file.open(QIODevice::WriteOnly))
-            file.write(extension == "com" ? QByteArray(kComSize, '\x90') : "listing\r\n");
+            file.write(extension == "com" ? QByteArray(kComSize, '\x90') : listingText());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,8 +15,10 @@
 #include "app/CKeltoApp.h"
 #include "build/BuildCommands.h"
 #include "build/CNoErrorsDialog.h"
+#include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
+#include "editor/DiskWatch.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
@@ -231,6 +234,53 @@ private slots:
         CKeltoDoc* listing = app().documents().activeDocument();
         QCOMPARE(listing->GetPathName(), path("HELLO.lst"));
         QCOMPARE(listing->view()->GetText(), QString("listing\r\n"));
+    }
+
+    // The listing window open from the last run shows the new listing without a question,
+    // unless the user has changed its text: then the usual warning, and the text stays.
+    void anOpenListingShowsTheNextRunsListing_data() {
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("unmodified is reloaded") << false;
+        QTest::newRow("modified is warned about and kept") << true;
+    }
+
+    void anOpenListingShowsTheNextRunsListing() {
+        QFETCH(bool, modified);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        NoErrors shown;
+        ProfileKeys::listing.write(1);
+        qputenv("FAKEKELTO_MAKE", "lst");
+        qputenv("FAKEKELTO_LISTING", "first\r\n");
+        CKeltoDoc* source = openSource("HELLO.asm");
+        expectNoErrors(dialogs, shown);
+        run(Cmd::Assemble);
+        CKeltoDoc* listing = app().documents().activeDocument();
+        QCOMPARE(listing->GetPathName(), path("HELLO.lst"));
+        if (modified) {
+            listing->view()->SetSel(-1, -1);
+            listing->view()->ReplaceSel("; mine");
+        }
+
+        app().documents().mdiArea()->setActiveSubWindow(source->frame());
+        qputenv("FAKEKELTO_LISTING", "second listing\r\n");
+        expectNoErrors(dialogs, shown);
+        run(Cmd::Assemble);
+        QCOMPARE(app().documents().activeDocument(), listing);
+        if (modified) {
+            QTRY_COMPARE(dialogs.messages.size(), 1);
+            QCOMPARE(dialogs.lastMessage().text, DiskWatch::changedWarning(path("HELLO.lst")));
+            QCOMPARE(listing->view()->GetText(), QString("first\r\n; mine"));
+            QVERIFY(listing->IsModified());
+        } else {
+            // Whatever the activation of the listing window makes the program do, done.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY(dialogs.messages.isEmpty());
+            QCOMPARE(listing->view()->GetText(), QString("second listing\r\n"));
+            QVERIFY(!listing->IsModified());
+        }
+        QVERIFY(dialogs.unexpected.isEmpty());
     }
 
     void aFailedRunShowsItsReturnCode_data() {
