@@ -1,11 +1,13 @@
 // Key and repaint figures of the source view inside the running program, against the targets
 // of a two-core machine: F5 on a full screen, a key release on the first line of a file whose
-// last line is long, and typing at the end of one very long line. Run through bench/run.sh.
+// last line is long, typing at the end of one very long line, and typing at the end of a large
+// file with and without a build mark. Run through bench/run.sh.
 #include <QTest>
 
 #include "BenchSupport.h"
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
+#include "build/BuildMarks.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
@@ -21,6 +23,12 @@ constexpr double kRefreshTargetMs = 3;
 constexpr double kReleaseTargetMs = 1;
 // What Geany 1.38 took for a key at the end of a 5 MB line on the reference machine.
 constexpr double kLongLineTargetMs = 540;
+constexpr qsizetype kLargeFileBytes = 45LL * 1024 * 1024;
+// A key at the end of a large file costs no more than one at its start would.
+constexpr double kLargeFileTargetMs = 20;
+// An assembler message naming line 1 of the large file.
+constexpr const char* kLineOneError = "\r\nLARGE.ASM(1): Error: 21h  Symbol not defined\r\n"
+                                      "\r\nfree: 1000\r\nerrors: 1\r\ndiagnostics: 0\r\n";
 
 CKeltoView* open(CKeltoApp& app, const QString& folder, const char* name, const QByteArray& text) {
     const QString path = QDir(folder).filePath(name);
@@ -95,6 +103,44 @@ bool keyAtTheEndOfALongLine(CKeltoApp& app, const QString& folder) {
                   kLongLineTargetMs);
 }
 
+// Typing at the end of a 45 MB file: from the key to the repaint that shows it, first as it
+// is, then while line 1 carries a build mark, whose window follows the edits.
+bool keyAtTheEndOfALargeFile(CKeltoApp& app, const QString& folder) {
+    const QString path = QDir(folder).filePath("large.asm");
+    if (!writeSource(path, kLargeFileBytes))
+        return false;
+    CKeltoDoc* document = app.documents().OpenDocumentFile(path);
+    if (!document)
+        return false;
+    CKeltoView* view = document->view();
+    view->setFocus();
+    PaintWatch watch(view->viewport());
+    watch.waitForPaint();
+    view->SetSel(-1, -1);
+    view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    watch.waitForPaint();
+    auto keys = [&]() {
+        std::vector<double> times;
+        QElapsedTimer timer;
+        for (int run = 0; run < kLongLineRuns; ++run) {
+            watch.arm();
+            timer.start();
+            QTest::keyClick(view, Qt::Key_X);
+            watch.waitForPaint();
+            times.push_back(msSince(timer));
+        }
+        return median(times);
+    };
+    bool ok = figure("key to repaint at the end of a 45 MB file", keys(), "ms", kLargeFileTargetMs);
+    BuildMarks& marks = BuildMarks::of(app.documents());
+    marks.place(kLineOneError, path);
+    if (marks.markedLines(path) != QList<int>{1})
+        return false;
+    ok &= figure("same, with a build mark on line 1", keys(), "ms", kLargeFileTargetMs);
+    marks.clear();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -128,6 +174,8 @@ int main(int argc, char* argv[]) {
         ok &= releaseBeforeALongLastLine(app, home.path());
     if (wanted("longline"))
         ok &= keyAtTheEndOfALongLine(app, home.path());
+    if (wanted("largefile"))
+        ok &= keyAtTheEndOfALargeFile(app, home.path());
     for (CKeltoDoc* document : app.documents().documents())
         document->SetModifiedFlag(false);
     app.documents().CloseAllDocuments();
