@@ -22,11 +22,11 @@ namespace {
 
 // A style of its own for the text beneath a marked line, past the styles the view uses.
 constexpr int kAnnotationStyle = 100;
-// Marked windows report text changes, so that an edited line loses its mark.
-constexpr long kChangeEvents =
-    QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
-    QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
-    QsciScintillaBase::SC_PERFORMED_REDO;
+// Marked windows report text changes before they are made, so that an edited line loses its
+// mark. The notices after a change are not asked for: with them the control works out each
+// change's offset from the start of the text, which costs a large file's every key dearly.
+constexpr long kChangeNotices =
+    QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 QString canonical(const QString& path) {
     const QString resolved = QFileInfo(path).canonicalFilePath();
@@ -140,7 +140,7 @@ void BuildMarks::markOpenWindows() {
 }
 
 void BuildMarks::markView(CKeltoView& view, const QString& path) {
-    Marked marked{&view, path, {}, {}};
+    Marked marked{&view, path, {}, false, {}};
     const QPalette palette = QApplication::palette();
     for (int i = 0; i < m_marks.size(); ++i) {
         const Mark& mark = m_marks[i];
@@ -176,14 +176,12 @@ void BuildMarks::markView(CKeltoView& view, const QString& path) {
     const long mask = view.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, kMargin);
     view.SendScintilla(QsciScintillaBase::SCI_SETMARGINMASKN, kMargin, mask | 1L << kMarker);
     Bookmarks::fitMargin(view);
-    const long events = view.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
-    view.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events | kChangeEvents);
+    view.askForChangeNotices(kChangeNotices);
     CKeltoView* target = &view;
-    marked.modified =
-        connect(&view, &QsciScintillaBase::SCN_MODIFIED, this,
-                [this, target](int position, int type, const char*, int length, int linesAdded) {
-                    onModified(target, position, type, length, linesAdded);
-                });
+    marked.modified = connect(&view, &QsciScintillaBase::SCN_MODIFIED, this,
+                              [this, target](int position, int type, const char* text, int length) {
+                                  changing(target, position, type, text, length);
+                              });
     m_marked.append(marked);
 }
 
@@ -203,59 +201,77 @@ void BuildMarks::unmarkView(CKeltoView& view) {
                                static_cast<unsigned long>(line), static_cast<const char*>(nullptr));
     }
     marked->handles.clear();
-    const long events = view.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
-    view.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events & ~kChangeEvents);
+    marked->moved = false;
+    view.dropChangeNotices(kChangeNotices);
     // The margin stays while the bookmarks it shares still need it.
     Bookmarks::fitMargin(view);
 }
 
-void BuildMarks::onModified(CKeltoView* view, int position, int type, int length, int linesAdded) {
-    if (!(type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)))
+void BuildMarks::changing(CKeltoView* view, int position, int type, const char* text, int length) {
+    const bool inserting = type & QsciScintillaBase::SC_MOD_BEFOREINSERT;
+    if (!inserting && !(type & QsciScintillaBase::SC_MOD_BEFOREDELETE))
         return;
+    // The change before this one is complete now: the marks' lines are brought up to date
+    // first, so that the lines below are compared with where the marks are.
+    followLines();
     const auto marked = std::find_if(m_marked.begin(), m_marked.end(),
                                      [view](const Marked& entry) { return entry.view == view; });
     if (marked == m_marked.end())
         return;
-    const long first = view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                           static_cast<unsigned long>(position));
-    const long last = type & QsciScintillaBase::SC_MOD_INSERTTEXT
-                          ? view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                                static_cast<unsigned long>(position + length))
-                          : first;
+    // An insertion edits the line it goes into, a deletion every line its text is on.
+    auto lineOf = [view](long at) {
+        return static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                    static_cast<unsigned long>(at)));
+    };
+    const int first = lineOf(position) + 1;
+    const int last = inserting || length == 0 ? first : lineOf(position + length - 1) + 1;
     for (auto it = marked->handles.begin(); it != marked->handles.end();) {
-        const long line = view->SendScintilla(QsciScintillaBase::SCI_MARKERLINEFROMHANDLE,
-                                              static_cast<unsigned long>(it.key()));
-        if (line < first || line > last) {
+        Mark& mark = m_marks[it.value()];
+        if (mark.line < first || mark.line > last) {
             ++it;
             continue;
         }
         view->SendScintilla(QsciScintillaBase::SCI_MARKERDELETEHANDLE,
                             static_cast<unsigned long>(it.key()));
         view->SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETTEXT,
-                            static_cast<unsigned long>(line), static_cast<const char*>(nullptr));
-        m_marks[it.value()].line = 0;
+                            static_cast<unsigned long>(mark.line - 1),
+                            static_cast<const char*>(nullptr));
+        mark.line = 0;
         it = marked->handles.erase(it);
     }
-    if (linesAdded != 0)
-        followLines(*view);
-    if (marked->handles.isEmpty())
+    if (marked->handles.isEmpty()) {
         unmarkView(*view);
+        return;
+    }
+    // Only a change that adds or removes line ends moves the marks below it. Their lines are
+    // read once the change is made: when asked for, at the next change, or when the program
+    // is next idle, whichever comes first.
+    const bool movesLines =
+        inserting ? !text || std::any_of(text, text + length,
+                                         [](char c) { return c == '\r' || c == '\n'; })
+                  : lineOf(position + length) + 1 != first;
+    if (movesLines && !marked->moved) {
+        marked->moved = true;
+        QMetaObject::invokeMethod(this, &BuildMarks::followLines, Qt::QueuedConnection);
+    }
 }
 
-void BuildMarks::followLines(CKeltoView& view) {
-    for (const Marked& marked : m_marked) {
-        if (marked.view != &view)
+void BuildMarks::followLines() {
+    for (Marked& marked : m_marked) {
+        if (!marked.view || !marked.moved)
             continue;
+        marked.moved = false;
         for (auto it = marked.handles.cbegin(); it != marked.handles.cend(); ++it) {
-            const long line = view.SendScintilla(QsciScintillaBase::SCI_MARKERLINEFROMHANDLE,
-                                                 static_cast<unsigned long>(it.key()));
+            const long line = marked.view->SendScintilla(
+                QsciScintillaBase::SCI_MARKERLINEFROMHANDLE, static_cast<unsigned long>(it.key()));
             if (line >= 0)
                 m_marks[it.value()].line = static_cast<int>(line) + 1;
         }
     }
 }
 
-QList<int> BuildMarks::markedLines(const QString& path) const {
+QList<int> BuildMarks::markedLines(const QString& path) {
+    followLines();
     const QString wanted = canonical(path);
     QList<int> lines;
     for (const Mark& mark : m_marks)
@@ -266,6 +282,7 @@ QList<int> BuildMarks::markedLines(const QString& path) const {
 }
 
 void BuildMarks::goToNext(bool forward) {
+    followLines();
     if (isEmpty())
         return;
     QStringList files;

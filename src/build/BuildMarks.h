@@ -37,7 +37,7 @@ public:
     void goToNext(bool forward);
 
     // The marked lines of one file (from 1), in order; empty for a file without marks.
-    QList<int> markedLines(const QString& path) const;
+    QList<int> markedLines(const QString& path);
 
 private:
     explicit BuildMarks(DocumentManager& documents);
@@ -51,8 +51,10 @@ private:
     void markOpenWindows();
     void markView(CKeltoView& view, const QString& path);
     void unmarkView(CKeltoView& view);
-    void onModified(CKeltoView* view, int position, int type, int length, int linesAdded);
-    void followLines(CKeltoView& view);
+    // Before a change to a marked window's text.
+    void changing(CKeltoView* view, int position, int type, const char* text, int length);
+    // Brings the lines of the marks whose window's lines moved up to date.
+    void followLines();
 
     DocumentManager& m_documents;
     QList<Mark> m_marks;
@@ -61,6 +63,7 @@ private:
         QPointer<CKeltoView> view;
         QString path;
         QHash<int, int> handles; // handle -> mark
+        bool moved = false;      // lines went or came since the marks' lines were read
         QMetaObject::Connection modified;
     };
     QList<Marked> m_marked;

@@ -107,9 +107,10 @@ CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
     SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
     // A new, empty text is valid UTF-8 as an empty file is; loading a file decides again.
     SendScintilla(SCI_SETCODEPAGE, static_cast<long>(SC_CP_UTF8));
-    // Text insertions and deletions are not reported: tracking them costs time in proportion
-    // to the text's size on every key. Changes are seen through the save point instead.
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    // Text insertions and deletions are not reported until a part asks for a notice: tracking
+    // them costs time in proportion to the text's size on every key. Changes are seen through
+    // the save point instead.
+    applyChangeNotices();
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
     for (int margin = 0; margin < 5; ++margin)
@@ -565,4 +566,26 @@ void CKeltoView::registerCommands() {
                 [documents] { return documents->findReplace().hasSearch(); });
     }
     ViewCommands::registerAll(*this, m_commands);
+}
+
+void CKeltoView::askForChangeNotices(long notices) {
+    for (std::size_t bit = 0; bit < m_noticeUsers.size(); ++bit)
+        if (notices & 1L << bit)
+            ++m_noticeUsers[bit];
+    applyChangeNotices();
+}
+
+void CKeltoView::dropChangeNotices(long notices) {
+    for (std::size_t bit = 0; bit < m_noticeUsers.size(); ++bit)
+        if (notices & 1L << bit && m_noticeUsers[bit] > 0)
+            --m_noticeUsers[bit];
+    applyChangeNotices();
+}
+
+void CKeltoView::applyChangeNotices() {
+    long mask = 0;
+    for (std::size_t bit = 0; bit < m_noticeUsers.size(); ++bit)
+        if (m_noticeUsers[bit] > 0)
+            mask |= 1L << bit;
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QByteArray>
 #include <QMarginsF>
 #include <QMouseEvent>
@@ -97,6 +99,12 @@ public:
     // The text from position from up to (not including) position to.
     QString textBetween(long from, long to) const;
 
+    // Change notices (SC_MOD_... bits) asked for on behalf of one part of the program and no
+    // longer wanted by it: the control reports a notice while any part still wants it, so
+    // that parts asking for the same notices do not silence each other.
+    void askForChangeNotices(long notices);
+    void dropChangeNotices(long notices);
+
 signals:
     void modificationChanged(bool modified);
     void keyReleased(int key, Qt::KeyboardModifiers modifiers);
@@ -126,6 +134,7 @@ private:
     QString decode(const QByteArray& bytes) const;
     // Throws std::bad_alloc, leaving the view empty, when the control could not hold the text.
     void failOnBadAlloc();
+    void applyChangeNotices();
 
     CKeltoDoc* m_document;
     CommandMap m_commands;
@@ -134,4 +143,6 @@ private:
     bool m_wordWrap = false;
     bool m_forcedModified = false;
     QMarginsF m_printMargins;
+    // For each notice bit, how many parts ask for it.
+    std::array<int, 32> m_noticeUsers{};
 };

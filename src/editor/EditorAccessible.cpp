@@ -27,9 +27,7 @@ EditorChangeAnnouncer::EditorChangeAnnouncer(CKeltoView& view) : QObject(&view),
     // Only the notices before a change are asked for: with the notices after one, the control
     // would work out the change's offset from the start of the text for an accessible of its
     // own on every key. Whatever else the view asks for stays asked for.
-    const long reported = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE;
-    send(view, Sci::SCI_SETMODEVENTMASK,
-         static_cast<unsigned long>(send(view, Sci::SCI_GETMODEVENTMASK) | reported));
+    view.askForChangeNotices(Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
     connect(&view, &Sci::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length) {
                 changing(position, type, length);

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
@@ -176,6 +177,49 @@ private slots:
         QCOMPARE(markerLines(*hello), QList<int>{4});
         QCOMPARE(annotatedLines(*hello), QList<int>{4});
         QCOMPARE(BuildMarks::of(app().documents()).markedLines(path("hello.asm")), QList<int>{5});
+    }
+
+    void aDeletionAcrossLinesTakesTheirMarksAndUndoMovesTheOthersBack() {
+        CKeltoView* hello = open("hello.asm");
+        assembleWithErrors();
+        BuildMarks& marks = BuildMarks::of(app().documents());
+        // From the middle of line 1 to the middle of line 3: the marked line 2 goes with it.
+        hello->SetSel(hello->LineIndex(0) + 2, hello->LineIndex(2) + 2);
+        hello->ReplaceSel("");
+        QCOMPARE(markerLines(*hello), QList<int>{1});
+        QCOMPARE(annotatedLines(*hello), QList<int>{1});
+        QCOMPARE(marks.markedLines(path("hello.asm")), QList<int>{2});
+
+        // Undo puts the lines back in line 1, which carries no mark; the other mark goes down.
+        hello->SendScintilla(QsciScintillaBase::SCI_UNDO);
+        QCOMPARE(hello->GetText(), QString(kSource));
+        QCOMPARE(markerLines(*hello), QList<int>{3});
+        QCOMPARE(marks.markedLines(path("hello.asm")), QList<int>{4});
+        hello->SendScintilla(QsciScintillaBase::SCI_REDO);
+        QCOMPARE(marks.markedLines(path("hello.asm")), QList<int>{2});
+        QCOMPARE(annotatedLines(*hello), QList<int>{1});
+    }
+
+    // Notices after a change would cost a large file's every key: a marked window asks only for
+    // those before one, and leaves those the editor's accessible asks for when its marks go.
+    void aMarkedWindowAsksOnlyForNoticesBeforeAChange() {
+        CKeltoView* hello = open("hello.asm");
+        assembleWithErrors();
+        QVERIFY(QAccessible::queryAccessibleInterface(hello));
+        const long before =
+            QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+        const long after =
+            QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+            QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
+            QsciScintillaBase::SC_PERFORMED_REDO;
+        auto mask = [hello]() {
+            return hello->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        };
+        QCOMPARE(mask() & after, 0L);
+        QCOMPARE(mask() & before, before);
+        QVERIFY(run(Cmd::ClearBuildMarks));
+        QCOMPARE(markerLines(*hello), QList<int>());
+        QCOMPARE(mask() & before, before);
     }
 
     void theNextRunClearsTheMarks() {
