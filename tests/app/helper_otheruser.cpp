@@ -76,6 +76,13 @@ int sendTo(const char* path, const char* request) {
 
 } // namespace
 
+// Once its user ids have changed the process may no longer be traced, which the leak check at
+// exit needs: under LeakSanitizer that check would end it with a failure of its own.
+extern "C" int __lsan_is_turned_off();
+extern "C" int __lsan_is_turned_off() {
+    return 1;
+}
+
 int main(int argc, char** argv) {
     if (argc != 4)
         return 2;
