@@ -219,7 +219,7 @@ private slots:
     }
 
     void insertFileAsTextRefusesANamedPipe() {
-        const QString fifo = pipe("part.inc");
+        const QString fifo = pipe("snippet.inc");
         QVERIFY(!fifo.isEmpty());
         ScriptedDialogs dialogs;
         TestSupport::StartedApp started;
