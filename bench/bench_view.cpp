@@ -43,6 +43,20 @@ CKeltoView* open(CKeltoApp& app, const QString& folder, const char* name, const 
     return view;
 }
 
+// The median time from a key typed at the caret to the repaint that shows it.
+double typeAtTheCaret(CKeltoView* view, PaintWatch& watch) {
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int run = 0; run < kLongLineRuns; ++run) {
+        watch.arm();
+        timer.start();
+        QTest::keyClick(view, Qt::Key_X);
+        watch.waitForPaint();
+        times.push_back(msSince(timer));
+    }
+    return median(times);
+}
+
 // F5 over a screen of black text: from the key to the repaint that shows the colours.
 bool refreshFullScreen(CKeltoApp& app, const QString& folder) {
     CKeltoView* view = open(app, folder, "screen.asm", source(256 * 1024));
@@ -90,16 +104,7 @@ bool keyAtTheEndOfALongLine(CKeltoApp& app, const QString& folder) {
     view->SetSel(-1, -1);
     view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
     watch.waitForPaint();
-    std::vector<double> times;
-    QElapsedTimer timer;
-    for (int run = 0; run < kLongLineRuns; ++run) {
-        watch.arm();
-        timer.start();
-        QTest::keyClick(view, Qt::Key_X);
-        watch.waitForPaint();
-        times.push_back(msSince(timer));
-    }
-    return figure("key to repaint at the end of a 5 MB line", median(times), "ms",
+    return figure("key to repaint at the end of a 5 MB line", typeAtTheCaret(view, watch), "ms",
                   kLongLineTargetMs);
 }
 
@@ -119,24 +124,14 @@ bool keyAtTheEndOfALargeFile(CKeltoApp& app, const QString& folder) {
     view->SetSel(-1, -1);
     view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
     watch.waitForPaint();
-    auto keys = [&]() {
-        std::vector<double> times;
-        QElapsedTimer timer;
-        for (int run = 0; run < kLongLineRuns; ++run) {
-            watch.arm();
-            timer.start();
-            QTest::keyClick(view, Qt::Key_X);
-            watch.waitForPaint();
-            times.push_back(msSince(timer));
-        }
-        return median(times);
-    };
-    bool ok = figure("key to repaint at the end of a 45 MB file", keys(), "ms", kLargeFileTargetMs);
+    bool ok = figure("key to repaint at the end of a 45 MB file", typeAtTheCaret(view, watch), "ms",
+                     kLargeFileTargetMs);
     BuildMarks& marks = BuildMarks::of(app.documents());
     marks.place(kLineOneError, path);
     if (marks.markedLines(path) != QList<int>{1})
         return false;
-    ok &= figure("same, with a build mark on line 1", keys(), "ms", kLargeFileTargetMs);
+    ok &= figure("same, with a build mark on line 1", typeAtTheCaret(view, watch), "ms",
+                 kLargeFileTargetMs);
     marks.clear();
     return ok;
 }
