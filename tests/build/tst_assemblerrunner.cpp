@@ -280,11 +280,13 @@ private slots:
         // own programs may.
         qputenv("FAKEKELTO_SPAWN", QByteArray::number(m_children));
         qputenv("FAKEKELTO_FAMILY", path("family").toLocal8Bit());
+        // The stand-in names its family before it prints, and leaves its listing after.
+        qputenv("FAKEKELTO_MAKE", "lst");
         QList<qint64> ids;
         RunningWindowWatcher watcher([](QWidget& window) { pressStop(window); },
                                      [&] {
                                          ids = family(path("family"), m_children + 1);
-                                         return !ids.isEmpty();
+                                         return !ids.isEmpty() && QFile::exists(path("a.lst"));
                                      });
         QCOMPARE(run({path("a.asm")}), 256);
         QVERIFY(watcher.seen);
