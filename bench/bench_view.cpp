@@ -74,7 +74,19 @@ bool refreshFullScreen(CKeltoApp& app, const QString& folder) {
         watch.waitForPaint();
         times.push_back(msSince(timer));
     }
-    return figure("F5 key to repaint, full screen", median(times), "ms", kRefreshTargetMs);
+    const bool ok = figure("F5 key to repaint, full screen", median(times), "ms", kRefreshTargetMs);
+    // What the display alone costs for a repaint of the same area: the floor under the figure.
+    view->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    settle();
+    times.clear();
+    for (int run = 0; run < kRuns; ++run) {
+        timer.start();
+        view->viewport()->repaint();
+        times.push_back(msSince(timer));
+        settle();
+    }
+    note("repaint of the same area holding no text", median(times), "ms");
+    return ok;
 }
 
 // A key released on line 1 while the last line is 1 MB long: the pass and what it repaints.

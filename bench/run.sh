@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in the release build and prints their figures, one line each, with the
-# platform each came from. They run on an X server: the desktop's, else a private Xvfb when it
+# platform each came from. They use QScintilla built from its source with the faster text
+# measuring (in build-bench); with --system-qscintilla, the distribution's (in build). They run on an X server: the desktop's, else a private Xvfb when it
 # is installed, else on the offscreen platform, which has no X selection and no real painting.
 # Exits 0 when every figure is within its target, 1 naming those over it, 2 when a benchmark
 # could not be built or did not run to its end.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 benches=(vkelto_bench vkelto_bench_view vkelto_bench_editor vkelto_bench_build vkelto_bench_search)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
-cmake --build build --target "${benches[@]}" >/dev/null || { echo "the benchmarks do not build" >&2; exit 2; }
+if [ "${1:-}" = --system-qscintilla ]; then
+  dir=build from_source=OFF
+  echo "editing component: the system's QScintilla"
+else
+  dir=build-bench from_source=ON
+  echo "editing component: QScintilla built from source with the faster text measuring"
+fi
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVKELTO_QSCINTILLA_FROM_SOURCE="$from_source" >/dev/null || exit 2
+cmake --build "$dir" --target "${benches[@]}" >/dev/null || { echo "the benchmarks do not build" >&2; exit 2; }
 
 run() {
   if [ -n "${DISPLAY:-}" ]; then
@@ -25,7 +34,7 @@ trap 'rm -f "$out"' EXIT
 broken=()
 for bench in vkelto_bench "vkelto_bench workspace" vkelto_bench_view vkelto_bench_editor vkelto_bench_build vkelto_bench_search; do
   read -r -a command <<<"$bench"
-  run "build/${command[0]}" "${command[@]:1}" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2) |
+  run "$dir/${command[0]}" "${command[@]:1}" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2) |
     tee -a "$out"
   status=${PIPESTATUS[0]}
   [ "$status" -gt 1 ] && broken+=("$bench (exit $status)")

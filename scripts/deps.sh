@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgl-dev libx11-dev
           xvfb xauth clang-format clang libclang-rt-14-dev llvm
           desktop-file-utils appstream shared-mime-info x11-utils lintian man-db
-          dosbox nasm)
+          dosbox nasm curl ca-certificates patch)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
