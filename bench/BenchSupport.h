@@ -81,6 +81,10 @@ inline double msSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// What Geany 1.38 took for a key at the end of a 5 MB line on the reference machine: the target
+// of that key where Geany cannot run beside us.
+constexpr double kGeanyLongLineMs = 540;
+
 // "xcb" on an X server, "offscreen" without one.
 inline QByteArray platform() {
     return QGuiApplication::platformName().toLatin1();

@@ -21,8 +21,6 @@ constexpr int kRuns = 25;
 constexpr int kLongLineRuns = 7;
 constexpr double kRefreshTargetMs = 3;
 constexpr double kReleaseTargetMs = 1;
-// What Geany 1.38 took for a key at the end of a 5 MB line on the reference machine.
-constexpr double kLongLineTargetMs = 540;
 constexpr qsizetype kLargeFileBytes = 45LL * 1024 * 1024;
 // A key at the end of a large file costs no more than one at its start would.
 constexpr double kLargeFileTargetMs = 20;
@@ -117,7 +115,7 @@ bool keyAtTheEndOfALongLine(CKeltoApp& app, const QString& folder) {
     view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
     watch.waitForPaint();
     return figure("key to repaint at the end of a 5 MB line", typeAtTheCaret(view, watch), "ms",
-                  kLongLineTargetMs);
+                  kGeanyLongLineMs);
 }
 
 // Typing at the end of a 45 MB file: from the key to the repaint that shows it, first as it

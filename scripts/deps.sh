@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages VKELTO needs to build and test, when any is missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgl-dev libx11-dev
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev
           xvfb xauth clang-format clang libclang-rt-14-dev llvm
           desktop-file-utils appstream shared-mime-info x11-utils lintian man-db
           dosbox nasm curl ca-certificates patch)
