@@ -10,6 +10,7 @@
 #include <cstring>
 
 #ifdef __linux__
+#include <csignal>
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
@@ -63,6 +64,9 @@ int listenAt(const char* path, const char* record) {
 }
 
 int sendTo(const char* path, const char* request) {
+    // The program may drop a stranger while the request is still being written: the write
+    // then fails instead of ending this process, and what came back (nothing) is printed.
+    std::signal(SIGPIPE, SIG_IGN);
     const int peer = socket(AF_UNIX, SOCK_STREAM, 0);
     const sockaddr_un where = address(path);
     if (connect(peer, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0)
