@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "BenchSupport.h"
+#include "KeyTiming.h"
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
 #include "build/BuildMarks.h"
@@ -39,20 +40,6 @@ CKeltoView* open(CKeltoApp& app, const QString& folder, const char* name, const 
     view->setFocus();
     PaintWatch(view->viewport()).waitForPaint();
     return view;
-}
-
-// The median time from a key typed at the caret to the repaint that shows it.
-double typeAtTheCaret(CKeltoView* view, PaintWatch& watch) {
-    std::vector<double> times;
-    QElapsedTimer timer;
-    for (int run = 0; run < kLongLineRuns; ++run) {
-        watch.arm();
-        timer.start();
-        QTest::keyClick(view, Qt::Key_X);
-        watch.waitForPaint();
-        times.push_back(msSince(timer));
-    }
-    return median(times);
 }
 
 // F5 over a screen of black text: from the key to the repaint that shows the colours.
@@ -110,12 +97,8 @@ bool keyAtTheEndOfALongLine(CKeltoApp& app, const QString& folder) {
     CKeltoView* view = open(app, folder, "oneline.asm", source(5 * 1024 * 1024, true));
     if (!view)
         return false;
-    PaintWatch watch(view->viewport());
-    view->SetSel(-1, -1);
-    view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
-    watch.waitForPaint();
-    return figure("key to repaint at the end of a 5 MB line", typeAtTheCaret(view, watch), "ms",
-                  kGeanyLongLineMs);
+    return figure("key to repaint at the end of a 5 MB line", keyAtTheEnd(view, kLongLineRuns),
+                  "ms", kGeanyLongLineMs);
 }
 
 // Typing at the end of a 45 MB file: from the key to the repaint that shows it, first as it
@@ -128,19 +111,13 @@ bool keyAtTheEndOfALargeFile(CKeltoApp& app, const QString& folder) {
     if (!document)
         return false;
     CKeltoView* view = document->view();
-    view->setFocus();
-    PaintWatch watch(view->viewport());
-    watch.waitForPaint();
-    view->SetSel(-1, -1);
-    view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
-    watch.waitForPaint();
-    bool ok = figure("key to repaint at the end of a 45 MB file", typeAtTheCaret(view, watch), "ms",
-                     kLargeFileTargetMs);
+    bool ok = figure("key to repaint at the end of a 45 MB file", keyAtTheEnd(view, kLongLineRuns),
+                     "ms", kLargeFileTargetMs);
     BuildMarks& marks = BuildMarks::of(app.documents());
     marks.place(kLineOneError, path);
     if (marks.markedLines(path) != QList<int>{1})
         return false;
-    ok &= figure("same, with a build mark on line 1", typeAtTheCaret(view, watch), "ms",
+    ok &= figure("same, with a build mark on line 1", keyAtTheEnd(view, kLongLineRuns), "ms",
                  kLargeFileTargetMs);
     marks.clear();
     return ok;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "BenchSupport.h"
+#include "KeyTiming.h"
 #include "app/CKeltoApp.h"
 #include "app/ProfileKeys.h"
 #include "editor/CKeltoDoc.h"
@@ -26,25 +27,6 @@ constexpr int kWorkspaceFiles = 80;
 constexpr qsizetype kWorkspaceFileBytes = 20 * 1024;
 // Beyond the text itself the load may hold no more than this share of the resident memory.
 constexpr double kPeakOverResident = 1.10;
-
-// The median time from a key press at the end of the text to the repaint that shows it.
-double keyAtEnd(CKeltoView* view) {
-    PaintWatch watch(view->viewport());
-    view->setFocus();
-    view->SetSel(-1, -1);
-    view->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
-    watch.waitForPaint();
-    std::vector<double> keys;
-    QElapsedTimer timer;
-    for (int i = 0; i < kKeyPresses; ++i) {
-        watch.arm();
-        timer.restart();
-        QTest::keyClick(view, Qt::Key_X);
-        watch.waitForPaint();
-        keys.push_back(msSince(timer));
-    }
-    return median(keys);
-}
 
 // Opens the file and waits for the first paint of its view; returns the milliseconds taken.
 double openAndPaint(CKeltoApp& app, const QString& path, CKeltoView*& view) {
@@ -173,12 +155,13 @@ int main(int argc, char* argv[]) {
             ok &= figure("peak over resident memory after 45 MB", peak / resident, "ratio",
                          kPeakOverResident);
         }
-        ok &= figure(QByteArray("key to repaint at end of ") + file.label, keyAtEnd(view), "ms", 2);
+        ok &= figure(QByteArray("key to repaint at end of ") + file.label,
+                     keyAtTheEnd(view, kKeyPresses), "ms", 2);
     }
     {
         CKeltoView* view = app.documents().activeView();
         ScreenReader reader(*view);
-        ok &= figure("same, with a screen reader", keyAtEnd(view), "ms", 2);
+        ok &= figure("same, with a screen reader", keyAtTheEnd(view, kKeyPresses), "ms", 2);
         if (reader.answers == 0)
             return 2;
     }
