@@ -2,14 +2,20 @@
 
 #include <QSettings>
 
+#include "app/ProfileFormat.h"
+
 namespace {
 
 // On Windows this is the registry key "Software\Vandrell Software\kelto" under the current
 // user, one subkey per section; elsewhere "Vandrell Software/kelto.conf" in the user's
-// configuration folder, one group per section.
+// configuration folder, one group per section, read with every value as plain text.
 QSettings store() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, Profile::kOrganisation,
-                     Profile::kApplication);
+#ifdef Q_OS_WIN
+    const QSettings::Format format = QSettings::NativeFormat;
+#else
+    const QSettings::Format format = ProfileFormat::format();
+#endif
+    return QSettings(format, QSettings::UserScope, Profile::kOrganisation, Profile::kApplication);
 }
 
 QString path(const QString& section, const QString& key) {
@@ -50,7 +56,12 @@ void Profile::WriteProfileString(const QString& section, const QString& key, con
 }
 
 QByteArray Profile::GetProfileBinary(const QString& section, const QString& key) {
-    return store().value(path(section, key)).toByteArray();
+    const QVariant value = store().value(path(section, key));
+    // Bytes written since the file was last read are still held as bytes; from the file they
+    // come back as the text of their "@ByteArray(...)" form.
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    return ProfileFormat::bytesOf(value.toString());
 }
 
 void Profile::WriteProfileBinary(const QString& section, const QString& key,

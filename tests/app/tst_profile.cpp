@@ -97,6 +97,55 @@ private slots:
         QCOMPARE(ProfileKeys::sig.read(), asString);
     }
 
+    // The file stays readable both ways: what the program writes, QSettings' own INI reader
+    // reads the same, and a profile QSettings wrote (older versions of the program) reads the
+    // same to the program.
+    void textsSurviveTheFile_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("path") << "/opt/kelto/bin/kelto";
+        QTest::newRow("separators") << "a, b; \"c\" = d";
+        QTest::newRow("blanks at the ends") << "  padded\t ";
+        QTest::newRow("controls") << QString("line\nnext\r") + QChar(0) + "7\x01f";
+        QTest::newRow("backslashes") << "C:\\KELTO\\KELTO.EXE \\x41";
+        QTest::newRow("accents and wide")
+            << QString::fromUtf8("caf\xc3\xa9 \xe6\xbc\xa2 \xf0\x9f\x98\x80");
+        QTest::newRow("at sign") << "@home";
+        QTest::newRow("type form") << "@Variant(x)";
+        QTest::newRow("empty") << "";
+    }
+    void textsSurviveTheFile() {
+        QFETCH(QString, text);
+        ProfileKeys::sig.write(text);
+        QCOMPARE(ProfileKeys::sig.read(), text);
+        QCOMPARE(QSettings(storePath(), QSettings::IniFormat).value("Settings/sig").toString(),
+                 text);
+
+        TestSupport::clearProfile();
+        {
+            QSettings older(storePath(), QSettings::IniFormat);
+            older.setValue("Settings/sig", text);
+        }
+        QCOMPARE(ProfileKeys::sig.read(), text);
+    }
+
+    void bytesSurviveTheFile() {
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes += char(i);
+        Profile::WriteProfileBinary(ProfileKeys::kToolbarState, "Layout", bytes);
+        ProfileKeys::sig.write("rewrites the file");
+        QCOMPARE(Profile::GetProfileBinary(ProfileKeys::kToolbarState, "Layout"), bytes);
+        QCOMPARE(QSettings(storePath(), QSettings::IniFormat).value("ToolbarState/Layout"),
+                 QVariant(bytes));
+
+        TestSupport::clearProfile();
+        {
+            QSettings older(storePath(), QSettings::IniFormat);
+            older.setValue("ToolbarState/Layout", bytes);
+        }
+        QCOMPARE(Profile::GetProfileBinary(ProfileKeys::kToolbarState, "Layout"), bytes);
+    }
+
     void removalTakesEverySection() {
         ProfileKeys::tabstops.write(8);
         ProfileKeys::apath.write("/opt/kelto");

@@ -1,19 +1,25 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
+#include "app/RecentList.h"
 #include "build/MakeSettings.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/ColorPalette.h"
 #include "editor/DocumentManager.h"
+#include "mainframe/CMainFrame.h"
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
 #include "workspace/NewProjectDialog.h"
@@ -23,16 +29,13 @@
 class TestBadProfile : public QObject {
     Q_OBJECT
 
-    // Puts the line "key=text" into the settings file, as a hand edit would.
+    // Adds the line "key=text" to the settings file, as a hand edit would. The file is not
+    // read on the way: a key stored once per test needs nothing removed.
     static void storeRaw(const char* section, const char* key, const QString& text) {
-        QString fileName;
-        {
-            QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                               Profile::kOrganisation, Profile::kApplication);
-            settings.remove(QString("%1/%2").arg(section, key));
-            settings.sync();
-            fileName = settings.fileName();
-        }
+        const QString fileName =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
+            Profile::kOrganisation + '/' + Profile::kApplication + ".conf";
+        QVERIFY(QDir().mkpath(QFileInfo(fileName).path()));
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::Append));
         file.write(QString("\n[%1]\n%2=%3\n").arg(section, key, text).toUtf8());
@@ -143,6 +146,64 @@ private slots:
         QCOMPARE(dialogs.messageTexts(),
                  QStringList{"Please enter an integer between 64 and 65534."});
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // Values in the forms QSettings gives its own types ("@Variant(...)" and the like) are text
+    // like any other: nothing is rebuilt from them, whichever key holds them.
+    void typeFormsReadAsText_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+        // A serialized string list whose first string claims about 45 GB.
+        QTest::newRow("serialized list")
+            << QByteArray("@Variant(\\0\\0\\0\x0b\\x70|x4)")
+            << QString("@Variant(") + QChar(0) + QChar(0) + QChar(0) + QChar(0x0b) + "p|x4)";
+        QTest::newRow("bytes") << QByteArray("@ByteArray(/tmp/a.asm)") << "@ByteArray(/tmp/a.asm)";
+        QTest::newRow("rectangle") << QByteArray("@Rect(1 2 3 4)") << "@Rect(1 2 3 4)";
+        QTest::newRow("nothing") << QByteArray("@Invalid()") << "@Invalid()";
+        // How QSettings writes a text that starts with "@".
+        QTest::newRow("doubled at") << QByteArray("@@kelto") << "@kelto";
+    }
+    void typeFormsReadAsText() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        storeRaw(ProfileKeys::kSettings, "tabstops", stored);
+        storeRaw(ProfileKeys::kSettings, "sig", stored);
+        storeRaw(ProfileKeys::kMake, "apath", stored);
+        storeRaw(ProfileKeys::kRecentFileList, "File1", stored);
+        const RecentList files(ProfileKeys::kRecentFileList, "File", ProfileKeys::kRecentFileCount);
+        auto readAsText = [&] {
+            QCOMPARE(ProfileKeys::tabstops.read(), 4);
+            QCOMPARE(ProfileKeys::sig.read(), text);
+            QCOMPARE(ProfileKeys::apath.read(), text);
+            QCOMPARE(files.paths(), QStringList{text});
+        };
+        readAsText();
+
+        // A write of another key rewrites the file; the values still read as the same text,
+        // also to QSettings' own reader.
+        ProfileKeys::zoom.write(1);
+        readAsText();
+        QSettings written(QSettings::NativeFormat, QSettings::UserScope, Profile::kOrganisation,
+                          Profile::kApplication);
+        QCOMPARE(written.value("Settings/sig"), QVariant(text));
+
+        ScriptedDialogs dialogs;
+        TestSupport::StartedApp started;
+        QVERIFY(started.started());
+        CMainFrame& frame = started.frame();
+        QMenu* fileMenu = frame.findChild<QMenu*>("menu129_0");
+        QVERIFY(fileMenu);
+        fileMenu->popup(frame.mapToGlobal(QPoint(10, 10)));
+        QTRY_COMPARE(frame.action(Cmd::RecentFile1)->text(), "&1 " + text);
+        fileMenu->close();
+        started.app().documents().OnFileNew();
+        QString assembler;
+        dialogs.handleDialog([&assembler](QDialog& dialog) {
+            assembler = dialog.findChild<QLineEdit*>("1005")->text();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(started.app().router().execute(Cmd::MakeSettings));
+        QCOMPARE(assembler, text);
     }
 };
 
