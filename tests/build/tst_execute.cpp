@@ -214,6 +214,32 @@ private slots:
         QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
     }
 
+    // A relative name, even one that starts like an option, reaches the runner as the path of
+    // the file it names.
+    void theRunWithProgramGetsTheProgramAsAnAbsolutePath_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("in the current folder") << "-x.com"
+                                               << "";
+        QTest::newRow("in a folder below it") << "p/-y.com"
+                                              << "p";
+    }
+
+    void theRunWithProgramGetsTheProgramAsAnAbsolutePath() {
+        QFETCH(QString, program);
+        QFETCH(QString, folder);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        ProfileKeys::runner.write(placeProgram("runner") + " -exit");
+        QDir(m_dir->path()).mkpath("p");
+        writeFile(path(program), "\x90");
+        QDir::setCurrent(m_dir->path());
+        setProgram(program);
+        execute();
+        QCOMPARE(record(), (QStringList{path(folder), "-exit", path(program)}));
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
+    }
+
     void aRunWithProgramThatDoesNotExistShowsTheErrorNumber() {
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
