@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <cerrno>
 
@@ -107,6 +108,38 @@ private slots:
         QCOMPARE(record(), (QStringList{m_dir->path(), ""}));
         QCOMPARE(QDir::currentPath(), m_dir->path());
         QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
+    }
+
+    // The window manager centres the title between the window's controls, an icon on one side
+    // and three buttons on the other, and cuts what does not fit: the box of a short status
+    // leaves room for three controls on either side of its title, each a square as high as a
+    // title bar, which is half as high again as a line of its bold text.
+    void theResultBoxShowsItsTitleWhole() {
+        TestSupport::StartedApp started;
+        setProgram(placeProgram("p/prog"));
+        QString title;
+        QString text;
+        int width = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            answer.stop();
+            title = box->windowTitle();
+            text = box->text();
+            width = box->width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start(5);
+        QVERIFY(execute());
+        QCOMPARE(text, QString("Return value 0x0"));
+        QCOMPARE(title, QString("vkelto"));
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        QVERIFY2(width >= metrics.horizontalAdvance(title) + 6 * (metrics.height() * 3 / 2),
+                 qPrintable(QString::number(width)));
     }
 
     void aProgramStoppedByTheUserSaysSo() {
