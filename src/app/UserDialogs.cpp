@@ -1,13 +1,18 @@
 #include "app/UserDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QSpacerItem>
 
 namespace {
 
@@ -15,6 +20,25 @@ UserDialogs* installed = nullptr;
 
 QWidget* owner() {
     return QApplication::activeWindow();
+}
+
+// The window manager draws the box's title and cuts what does not fit between the window's
+// controls, commonly centring it between an icon on one side and three buttons on the other.
+// The toolkit leaves little more room than the title itself takes, which cuts the program's
+// name off a box with a short text ("Return value 0x0"), so a box is kept wide enough for
+// its title with three controls on either side, each a square as high as a title bar.
+void keepTitleWhole(QMessageBox& box) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int control = metrics.height() * 3 / 2;
+    int width = metrics.horizontalAdvance(box.windowTitle()) + 6 * control;
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    // The box fixes its own size from its layout's, so the room is held by the layout.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -83,6 +107,7 @@ UserDialogs::Answer StandardDialogs::ask(const Message& message) {
         box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
         break;
     }
+    keepTitleWhole(box);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Answer::Ok;

@@ -42,8 +42,8 @@ QString resolvedFile(const QByteArray& named, const QString& assembledSource) {
     return QFileInfo(path).isFile() ? canonical(path) : QString();
 }
 
-QString explanation(const QByteArray& line) {
-    QByteArray entry = ErrorCatalogue::entry(BuildMessages::errorCodeOf(line));
+QString explanation(int code) {
+    QByteArray entry = ErrorCatalogue::entry(code);
     if (entry.startsWith('\r'))
         entry.remove(0, 1);
     // The catalogue breaks its lines with a carriage return alone.
@@ -85,12 +85,13 @@ void BuildMarks::place(const QByteArray& output, const QString& assembledSource)
             continue;
         }
         current = -1;
-        const BuildMessages::Location location = BuildMessages::locationOf(line);
+        const BuildMessages::MainLine parsed = BuildMessages::parse(line);
+        const BuildMessages::Location& location = parsed.location;
         const QString path =
             location.line > 0 ? resolvedFile(location.file, assembledSource) : QString();
         if (path.isEmpty())
             continue;
-        const QString text = message + '\n' + explanation(line);
+        const QString text = message + '\n' + explanation(parsed.code);
         for (qsizetype i = 0; i < m_marks.size() && current < 0; ++i)
             if (m_marks[i].path == path && m_marks[i].line == location.line)
                 current = i;

@@ -58,6 +58,29 @@ int hexDigit(char c) {
     return -1;
 }
 
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+qsizetype skipBlanks(const QByteArray& text, qsizetype position) {
+    while (position < text.size() && (text[position] == ' ' || text[position] == '\t'))
+        ++position;
+    return position;
+}
+
+// The hexadecimal code from position up to its "h": anything but 0-9 and A-F ends it as well.
+// 0, codes past the catalogue and a line without a code read as the catalogue's last code.
+int codeAt(const QByteArray& line, qsizetype position) {
+    int code = 0;
+    for (qsizetype i = position; i >= 0 && i < line.size() && line[i] != 'h'; ++i) {
+        const int digit = hexDigit(line[i]);
+        if (digit < 0)
+            break;
+        code = std::min(code * 16 + digit, ErrorCatalogue::kLastCode + 1);
+    }
+    return code == 0 || code > ErrorCatalogue::kLastCode ? ErrorCatalogue::kLastCode : code;
+}
+
 } // namespace
 
 BuildMessages BuildMessages::read(const QByteArray& output) {
@@ -81,9 +104,7 @@ BuildMessages BuildMessages::read(const QByteArray& output) {
         const qsizetype colon = text.indexOf(':', position);
         if (colon < 0)
             break;
-        position = colon + 1;
-        while (position < text.size() && (text[position] == ' ' || text[position] == '\t'))
-            ++position;
+        position = skipBlanks(text, colon + 1);
         *figures[i] = decimalAt(text, position);
         if (i < 2)
             position = pastLineBreak(text, position);
@@ -95,37 +116,49 @@ bool BuildMessages::isMainErrorLine(const QByteArray& line) {
     return !line.isEmpty() && line[0] != ' ';
 }
 
-BuildMessages::Location BuildMessages::locationOf(const QByteArray& line) {
-    Location location;
-    const qsizetype bracket = line.indexOf('(');
-    if (bracket < 0) {
-        location.file = line;
-        return location;
+BuildMessages::MainLine BuildMessages::parse(const QByteArray& line) {
+    // Every "(digits)" directly followed by a colon may end the file name, as the name itself
+    // may hold brackets and colons. The one that the message kind ("Error:") follows is the
+    // location; without a kind, the last one is.
+    qsizetype open = -1;
+    qsizetype colon = -1;
+    qsizetype codeFrom = -1;
+    for (qsizetype at = line.indexOf('('); at >= 0 && codeFrom < 0;
+         at = line.indexOf('(', at + 1)) {
+        qsizetype close = at + 1;
+        while (close < line.size() && isDigit(line[close]))
+            ++close;
+        if (close + 1 >= line.size() || line[close] != ')' || line[close + 1] != ':')
+            continue;
+        open = at;
+        colon = close + 1;
+        const qsizetype word = skipBlanks(line, colon + 1);
+        qsizetype wordEnd = word;
+        while (wordEnd < line.size() && isLetter(line[wordEnd]))
+            ++wordEnd;
+        if (wordEnd > word && wordEnd < line.size() && line[wordEnd] == ':')
+            codeFrom = skipBlanks(line, wordEnd + 1);
     }
-    location.file = line.left(bracket);
-    location.line = static_cast<int>(
-        std::min<quint32>(decimalAt(line, bracket + 1), std::numeric_limits<int>::max()));
-    return location;
-}
+    if (open < 0) {
+        // A line of another shape: the file ends at the first bracket, and the code is
+        // counted from the first colon past a drive letter's.
+        open = line.indexOf('(');
+        colon = line.indexOf(':', line.size() > 1 && line[1] == ':' ? 2 : 0);
+    }
+    if (codeFrom < 0 && colon >= 0)
+        codeFrom = colon + kCodeOffset;
 
-int BuildMessages::errorCodeOf(const QByteArray& line) {
-    const qsizetype from = line.size() > 1 && line[1] == ':' ? 2 : 0;
-    const qsizetype colon = line.indexOf(':', from);
-    int code = 0;
-    if (colon >= 0) {
-        // Anything but 0-9 and A-F ends the code as well as the "h" does.
-        for (qsizetype i = colon + kCodeOffset; i < line.size() && line[i] != 'h'; ++i) {
-            const int digit = hexDigit(line[i]);
-            if (digit < 0)
-                break;
-            code = std::min(code * 16 + digit, ErrorCatalogue::kLastCode + 1);
-        }
-    }
-    return code == 0 || code > ErrorCatalogue::kLastCode ? ErrorCatalogue::kLastCode : code;
+    MainLine parsed;
+    parsed.location.file = open < 0 ? line : line.left(open);
+    if (open >= 0)
+        parsed.location.line = static_cast<int>(
+            std::min<quint32>(decimalAt(line, open + 1), std::numeric_limits<int>::max()));
+    parsed.code = codeAt(line, codeFrom);
+    return parsed;
 }
 
 QString BuildMessages::errorInfoText(const QByteArray& line) {
-    const int code = errorCodeOf(line);
+    const int code = parse(line).code;
     QByteArray entry = ErrorCatalogue::entry(code);
     // The catalogue breaks its lines with a carriage return alone.
     entry.replace(kCr, '\n');

@@ -21,12 +21,20 @@ struct BuildMessages {
         QByteArray file;
         int line = 0;
     };
-    // The file before the first "(" and the digits right after it.
-    static Location locationOf(const QByteArray& line);
+    // What a main error line such as "HELLO.ASM(12): Error: 21h  Symbol not defined" says.
+    struct MainLine {
+        Location location;
+        int code = 0;
+    };
+    // The file is everything before the "(digits):" that the message kind (a word and a
+    // colon) follows, so that a name may hold brackets and colons of its own; without a kind,
+    // before the last "(digits):". The code is the hexadecimal number after the kind, up to
+    // "h"; without a kind, from the ninth character after the location's colon. A line with
+    // no "(digits):" names the file before its first "(" (the whole line without one) with
+    // the digits after it, and counts its code from its first colon past a drive letter's.
+    // A code of 0 or past the catalogue, or none, reads as the catalogue's last code.
+    static MainLine parse(const QByteArray& line);
 
-    // The error code after the line's first colon (past a drive letter's colon) and eight
-    // more characters, up to "h"; 0 and codes past the catalogue read as its last code.
-    static int errorCodeOf(const QByteArray& line);
     // What Error Info shows for a line.
     static QString errorInfoText(const QByteArray& line);
 };

@@ -99,7 +99,7 @@ void CBuildWindow::goTo() {
     const QByteArray* line = selectedLine();
     if (!line || !BuildMessages::isMainErrorLine(*line))
         return;
-    m_goTo = BuildMessages::locationOf(*line);
+    m_goTo = BuildMessages::parse(*line).location;
     accept();
 }
 

@@ -22,12 +22,14 @@ struct Launch {
 
 // The program and its arguments: the record's program itself with one empty argument, or
 // the "Run with:" words (split as a shell splits them, never run by one) followed by it. The
-// record's program is taken from the current folder, never looked up on the search path.
+// record's program is taken from the current folder as an absolute path, so that it is never
+// looked up on the search path and the runner never reads a name like "-x.com" as an option.
 Launch launchFor(const QString& target) {
+    const QString program = target.isEmpty() ? target : QDir::current().absoluteFilePath(target);
     const QStringList runner = splitCommandWords(ProfileKeys::runner.read());
     if (!runner.isEmpty())
-        return {runner.first(), runner.mid(1) << target};
-    return {target.isEmpty() ? target : QDir::current().absoluteFilePath(target), {QString()}};
+        return {runner.first(), runner.mid(1) << program};
+    return {program, {QString()}};
 }
 
 // The error number a failed start stands for, as the run-time library reports it.

@@ -1,6 +1,8 @@
 #include <QAccessible>
 #include <QDialog>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "BuildTestSupport.h"
@@ -154,6 +156,47 @@ private slots:
         CKeltoView* defs = open("inc/defs.inc");
         QCOMPARE(markerLines(*defs), QList<int>{0});
         QVERIFY(annotation(*defs, 0).startsWith("INC\\DEFS.INC(1): Error: 22h  Syntax error\n22h"));
+    }
+
+    // A file in a folder whose name holds brackets or a colon, as file managers name copies:
+    // the Build Window's Go To opens it at the line, Error Info reads the code after the kind,
+    // and the file is marked as it opens.
+    void goToErrorInfoAndTheMarkFindAFileInAnOddlyNamedFolder_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("brackets and a blank") << "proj (copy)";
+        QTest::newRow("colon") << "a:b";
+    }
+
+    void goToErrorInfoAndTheMarkFindAFileInAnOddlyNamedFolder() {
+        QFETCH(QString, folder);
+        QVERIFY(QDir(m_dir->path()).mkpath(folder));
+        const QString named = path(folder + "/t.asm");
+        QVERIFY(writeFile(named, kSource));
+        QVERIFY(open("hello.asm"));
+        assemblerPrints(m_dir->path(), "\r\n" + named.toLocal8Bit() +
+                                           "(2): Error: 22h  Syntax error\r\n"
+                                           "\r\nfree: 1000\r\nerrors: 1\r\ndiagnostics: 0\r\n");
+        qputenv("FAKEKELTO_EXIT", "1");
+        m_dialogs->handleDialog([](QDialog& window) {
+            window.findChild<QListWidget*>("1036")->setCurrentRow(0);
+            window.findChild<QPushButton*>("3")->click();
+            window.findChild<QPushButton*>("1")->click();
+            return window.result();
+        });
+        QVERIFY(run(Cmd::Assemble));
+        QCOMPARE(m_dialogs->dialogsShown, QStringList{"154"});
+
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY(m_dialogs->lastMessage().text.startsWith(
+            "KELTO error return information:\n\nError:  22h\n\n22h  = 'Syntax error'"));
+        CKeltoDoc* document = app().documents().activeDocument();
+        QCOMPARE(QFileInfo(document->GetPathName()).canonicalFilePath(),
+                 QFileInfo(named).canonicalFilePath());
+        CKeltoView& view = *document->view();
+        QCOMPARE(view.GetSelText(), "    mov ax, undefined");
+        QCOMPARE(markerLines(view), QList<int>{1});
+        QVERIFY(
+            annotation(view, 1).endsWith("22h  = 'Syntax error'\n  Is a general syntax error."));
     }
 
     void editsAboveMoveTheMarksAndAnEditedLineLosesItsMark() {

@@ -154,7 +154,7 @@ private slots:
     void theErrorCodeFollowsTheFirstColon() {
         QFETCH(QByteArray, line);
         QFETCH(int, code);
-        QCOMPARE(BuildMessages::errorCodeOf(line), code);
+        QCOMPARE(BuildMessages::parse(line).code, code);
     }
 
     void theLocationIsTheFileBeforeTheBracketAndTheLine_data() {
@@ -172,9 +172,67 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QByteArray, file);
         QFETCH(int, number);
-        const BuildMessages::Location location = BuildMessages::locationOf(line);
+        const BuildMessages::Location location = BuildMessages::parse(line).location;
         QCOMPARE(location.file, file);
         QCOMPARE(location.line, number);
+    }
+
+    // Lines as the assembler prints them, and as the DOSBox wrapper passes them on with the
+    // DOS names it knows turned back into real paths: the location is the "(digits):" the
+    // message kind follows, whatever brackets and colons the name holds.
+    void aMessageLineNamesItsFileLineAndCode_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("code");
+        QTest::newRow("bracketed words in a folder")
+            << QByteArray("/home/ann/proj (copy)/t.asm(2): Error: 22h  Syntax error")
+            << QByteArray("/home/ann/proj (copy)/t.asm") << 2 << 0x22;
+        QTest::newRow("colon in a folder")
+            << QByteArray("/tmp/a:b/c.asm(3): Error: 22h  Syntax error")
+            << QByteArray("/tmp/a:b/c.asm") << 3 << 0x22;
+        QTest::newRow("a folder named like a location")
+            << QByteArray("/tmp/take(1):two/v(7): old/a.asm(31): Error: 21h  Symbol not defined")
+            << QByteArray("/tmp/take(1):two/v(7): old/a.asm") << 31 << 0x21;
+        QTest::newRow("blanks in the names")
+            << QByteArray("/home/ann/my work/hello world.asm(12): Error: 21h  Symbol not defined")
+            << QByteArray("/home/ann/my work/hello world.asm") << 12 << 0x21;
+        QTest::newRow("drive letter, backslashes and brackets")
+            << QByteArray("C:\\Program Files (x86)\\SRC\\HELLO.ASM(7): Error: 34h  operand must "
+                          "have size")
+            << QByteArray("C:\\Program Files (x86)\\SRC\\HELLO.ASM") << 7 << 0x34;
+        QTest::newRow("DOS name left as DOS printed it")
+            << QByteArray("D:\\INC\\DEFS.INC(4): Error: 0Ch  Include file not found")
+            << QByteArray("D:\\INC\\DEFS.INC") << 4 << 0x0C;
+        QTest::newRow("DOS name without a folder")
+            << QByteArray("DEFS.INC(1): Error: 22h  Syntax error") << QByteArray("DEFS.INC") << 1
+            << 0x22;
+        QTest::newRow("a longer kind word")
+            << QByteArray("HELLO.ASM(5): Diagnostic: 76h  Could use JMPS or JMP SHORT")
+            << QByteArray("HELLO.ASM") << 5 << 0x76;
+        QTest::newRow("blanks around the code")
+            << QByteArray("HELLO.ASM(5):  Error:   2Eh") << QByteArray("HELLO.ASM") << 5 << 0x2E;
+        QTest::newRow("a location in the message text")
+            << QByteArray("HELLO.ASM(3): Error: 22h  Syntax error near (5): x")
+            << QByteArray("HELLO.ASM") << 3 << 0x22;
+        QTest::newRow("no kind: the last location")
+            << QByteArray("/tmp/a(1):b/c.asm(9): Error") << QByteArray("/tmp/a(1):b/c.asm") << 9
+            << ErrorCatalogue::kLastCode;
+        QTest::newRow("wrapper failure")
+            << QByteArray("kelto-dosbox: DOSBox (dosbox) was not found: install the dosbox "
+                          "package or set KELTO_DOSBOX")
+            << QByteArray("kelto-dosbox: DOSBox ") << 0 << ErrorCatalogue::kLastCode;
+    }
+
+    void aMessageLineNamesItsFileLineAndCode() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, file);
+        QFETCH(int, number);
+        QFETCH(int, code);
+        const BuildMessages::MainLine parsed = BuildMessages::parse(line);
+        QCOMPARE(parsed.location.file, file);
+        QCOMPARE(parsed.location.line, number);
+        QCOMPARE(parsed.code, code);
     }
 
     void theWindowListsTheExampleWithTheContinuationSelected_data() {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <cerrno>
 
@@ -109,6 +110,38 @@ private slots:
         QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
     }
 
+    // The window manager centres the title between the window's controls, an icon on one side
+    // and three buttons on the other, and cuts what does not fit: the box of a short status
+    // leaves room for three controls on either side of its title, each a square as high as a
+    // title bar, which is half as high again as a line of its bold text.
+    void theResultBoxShowsItsTitleWhole() {
+        TestSupport::StartedApp started;
+        setProgram(placeProgram("p/prog"));
+        QString title;
+        QString text;
+        int width = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            answer.stop();
+            title = box->windowTitle();
+            text = box->text();
+            width = box->width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start(5);
+        QVERIFY(execute());
+        QCOMPARE(text, QString("Return value 0x0"));
+        QCOMPARE(title, QString("vkelto"));
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        QVERIFY2(width >= metrics.horizontalAdvance(title) + 6 * (metrics.height() * 3 / 2),
+                 qPrintable(QString::number(width)));
+    }
+
     void aProgramStoppedByTheUserSaysSo() {
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
@@ -211,6 +244,32 @@ private slots:
         setProgram(path("p/HELLO.com"));
         execute();
         QCOMPARE(record(), QStringList{path("p")} + arguments + QStringList{path("p/HELLO.com")});
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
+    }
+
+    // A relative name, even one that starts like an option, reaches the runner as the path of
+    // the file it names.
+    void theRunWithProgramGetsTheProgramAsAnAbsolutePath_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("in the current folder") << "-x.com"
+                                               << "";
+        QTest::newRow("in a folder below it") << "p/-y.com"
+                                              << "p";
+    }
+
+    void theRunWithProgramGetsTheProgramAsAnAbsolutePath() {
+        QFETCH(QString, program);
+        QFETCH(QString, folder);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        ProfileKeys::runner.write(placeProgram("runner") + " -exit");
+        QDir(m_dir->path()).mkpath("p");
+        writeFile(path(program), "\x90");
+        QDir::setCurrent(m_dir->path());
+        setProgram(program);
+        execute();
+        QCOMPARE(record(), (QStringList{path(folder), "-exit", path(program)}));
         QCOMPARE(dialogs.messageTexts(), QStringList{"Return value 0x0"});
     }
 
