@@ -55,6 +55,17 @@ class TestDocument : public QObject {
         return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_ino : 0;
     }
 
+    // Typed as the user types it, at line 1, column 1.
+    static void typeAtTheStart(CKeltoDoc* document, const QString& text) {
+        CKeltoView* view = document->view();
+        app().mainFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app().mainFrame()));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Left);
+        QTest::keyClicks(view, text);
+    }
+
     static QStringList captions() {
         QStringList list;
         for (CKeltoDoc* document : documents().documents())
@@ -180,27 +191,27 @@ private slots:
     // it back at the start. The rest decides between UTF-8 and 8-bit text as without it.
     void utf8MarkStaysAtTheStartOfTheFile_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("utf8");
         QTest::addColumn<QByteArray>("saved");
         const QByteArray mark("\xEF\xBB\xBF");
-        QTest::newRow("UTF-8 after the mark") << mark + "mov al, '\xC3\xA9'\r\n"
-                                              << QString::fromUtf8("mov al, '\u00E9'\r\n") << true
-                                              << mark + "xmov al, '\xC3\xA9'\r\n";
+        QTest::newRow("UTF-8 after the mark")
+            << mark + "mov al, '\xC3\xA9'\r\n"
+            << QByteArray("mov al, '\xC3\xA9'\r\n") << true << mark + "xmov al, '\xC3\xA9'\r\n";
         QTest::newRow("8-bit after the mark")
             << mark + "db 'caf\xE9'\r\n"
-            << QString::fromLatin1("db 'caf\xE9'\r\n") << false << mark + "xdb 'caf\xE9'\r\n";
-        QTest::newRow("the mark alone") << mark << QString() << true << mark + "x\r\n";
-        QTest::newRow("a mark later in the file is text")
-            << "nop ; " + mark + "\r\n"
-            << QString::fromUtf8("nop ; \uFEFF\r\n") << true << "xnop ; " + mark + "\r\n";
+            << QByteArray("db 'caf\xE9'\r\n") << false << mark + "xdb 'caf\xE9'\r\n";
+        QTest::newRow("the mark alone") << mark << QByteArray() << true << mark + "x\r\n";
+        QTest::newRow("a mark later in the file is text") << "nop ; " + mark + "\r\n"
+                                                          << "nop ; " + mark + "\r\n"
+                                                          << true << "xnop ; " + mark + "\r\n";
         QTest::newRow("the start of a mark is text")
-            << QByteArray("\xEF\xBB") << QString::fromLatin1("\xEF\xBB") << false
+            << QByteArray("\xEF\xBB") << QByteArray("\xEF\xBB") << false
             << QByteArray("x\xEF\xBB\r\n");
     }
     void utf8MarkStaysAtTheStartOfTheFile() {
         QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
+        QFETCH(QByteArray, text);
         QFETCH(bool, utf8);
         QFETCH(QByteArray, saved);
         TestSupport::StartedApp started;
@@ -208,15 +219,9 @@ private slots:
         const QString file = write("marked.asm", bytes);
         CKeltoDoc* document = documents().OpenDocumentFile(file);
         QVERIFY(document);
-        CKeltoView* view = document->view();
-        QCOMPARE(view->GetText(), text);
-        QCOMPARE(view->isUtf8(), utf8);
-        app().mainFrame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(app().mainFrame()));
-        view->setFocus();
-        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClick(view, Qt::Key_Left);
-        QTest::keyClicks(view, "x");
+        QCOMPARE(document->view()->content(), text);
+        QCOMPARE(document->view()->isUtf8(), utf8);
+        typeAtTheStart(document, "x");
         QVERIFY(run(Cmd::FileSave));
         QCOMPARE(TestSupport::readFile(file), saved);
         QVERIFY(dialogs.unexpected.isEmpty());
@@ -243,11 +248,11 @@ private slots:
         QVERIFY(TestSupport::writeFile(file, after));
         // The file is told from what it was by its size, so the window takes the new text.
         documents().RefreshWrittenFile(file);
-        QCOMPARE(document->view()->GetText(), QString("int 20h\r\n"));
+        QCOMPARE(document->view()->content(), QByteArray("int 20h\r\n"));
         QVERIFY(!document->IsModified());
-        type(document, "ret\r\n");
+        typeAtTheStart(document, ";");
         QVERIFY(run(Cmd::FileSave));
-        QCOMPARE(TestSupport::readFile(file), after + "ret\r\n");
+        QCOMPARE(TestSupport::readFile(file), QByteArray(after).replace("int", ";int"));
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -302,12 +307,14 @@ private slots:
             QVERIFY(run(command));
             QCOMPARE(TestSupport::readFile(file), text);
             QVERIFY(!document->IsModified());
+            if (secondName) {
+                QCOMPARE(inodeOf(file), inode);
+                QCOMPARE(TestSupport::readFile(other), text);
+            }
             // Told at the first save only.
             QCOMPARE(bar->currentMessage() == told, secondName && text == texts[0]);
         }
         if (secondName) {
-            QCOMPARE(inodeOf(file), inode);
-            QCOMPARE(TestSupport::readFile(other), QByteArray("newer\r\n"));
             // Another program writing through the other name is a change to this file.
             QVERIFY(TestSupport::writeFile(other, "theirs\r\n"));
             type(document, "mine\r\n");
