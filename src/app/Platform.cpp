@@ -234,6 +234,33 @@ void Platform::takeOverAttributes(QFileDevice& written, const QString& replaced)
         ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) == 0;
     ::fchmod(descriptor, status.st_mode & 07777);
 }
+
+bool Platform::hasOtherNames(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_nlink > 1;
+}
+
+QString Platform::syncToDisk(QFileDevice& file) {
+    return ::fsync(file.handle()) == 0 ? QString() : systemError(errno);
+}
+
+Platform::OwnFileWriteGrant::OwnFileWriteGrant(const QString& path) : m_path(path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid() ||
+        ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0)
+        return;
+    if (::chmod(name.constData(), (status.st_mode & 07777) | S_IWUSR) == 0)
+        m_oldMode = status.st_mode & 07777;
+}
+
+Platform::OwnFileWriteGrant::~OwnFileWriteGrant() {
+    // The path names the new file when the save replaced the old one, else the old one.
+    if (m_oldMode)
+        ::chmod(QFile::encodeName(m_path).constData(), static_cast<mode_t>(*m_oldMode));
+}
 #else
 Platform::FileKind Platform::fileKind(const QString& path) {
     const QFileInfo info(path);
@@ -272,6 +299,32 @@ void Platform::keepRunningPastFileSizeLimit() {}
 void Platform::takeOverAttributes(QFileDevice& written, const QString& replaced) {
     if (QFileInfo::exists(replaced))
         written.setPermissions(QFile::permissions(replaced));
+}
+
+bool Platform::hasOtherNames(const QString& path) {
+    (void)path;
+    return false;
+}
+
+QString Platform::syncToDisk(QFileDevice& file) {
+    return file.flush() ? QString() : file.errorString();
+}
+
+Platform::OwnFileWriteGrant::OwnFileWriteGrant(const QString& path) : m_path(path) {
+    // Where files have no owner of their own to compare with, a read-only file the user can
+    // change the permissions of counts as the user's.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isWritable())
+        return;
+    const QFileDevice::Permissions old = QFile::permissions(path);
+    if (QFile::setPermissions(path, old | QFileDevice::WriteOwner | QFileDevice::WriteUser))
+        m_oldMode = static_cast<unsigned>(old.toInt());
+}
+
+Platform::OwnFileWriteGrant::~OwnFileWriteGrant() {
+    if (m_oldMode)
+        QFile::setPermissions(m_path,
+                              QFileDevice::Permissions::fromInt(static_cast<int>(*m_oldMode)));
 }
 #endif
 

@@ -58,6 +58,28 @@ void keepRunningPastFileSizeLimit();
 // Gives the file being written the permission bits, and where the user may the owner and
 // group, of the file it is about to replace.
 void takeOverAttributes(QFileDevice& written, const QString& replaced);
+// Whether the file at path is known by more than one name (hard links), all of which a save
+// must keep pointing at the file. False where the system does not count names.
+bool hasOtherNames(const QString& path);
+// Makes what was written to the file durable before the save counts as done. Returns the
+// reason when the system could not, or "".
+QString syncToDisk(QFileDevice& file);
+
+// For as long as it lives, lets the user write a read-only file of their own at path, then
+// gives the file there its old permissions again: an overwrite the user chose of such a file
+// then leaves it as read-only as it was. A file of someone else, or one the user may write,
+// is left alone.
+class OwnFileWriteGrant {
+public:
+    explicit OwnFileWriteGrant(const QString& path);
+    ~OwnFileWriteGrant();
+    OwnFileWriteGrant(const OwnFileWriteGrant&) = delete;
+    OwnFileWriteGrant& operator=(const OwnFileWriteGrant&) = delete;
+
+private:
+    QString m_path;
+    std::optional<unsigned> m_oldMode;
+};
 
 // Starts the process as the leader of a process group (and session) of its own, so that
 // stopping it reaches every program it starts in turn.

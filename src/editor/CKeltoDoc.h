@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "editor/TextFile.h"
 #include "mainframe/CommandMap.h"
 
 class CChildFrame;
@@ -27,6 +28,17 @@ public:
     bool IsModified() const;
     void SetModifiedFlag(bool modified = true);
 
+    // Whether the document's file begins with the UTF-8 byte order mark. The mark is part of
+    // how the file is written, not of the text: it stays out of the view, so nothing can be
+    // typed in front of it, and a save writes it back ahead of the text.
+    bool hasUtf8Mark() const { return m_utf8Mark; }
+    void setUtf8Mark(bool mark) { m_utf8Mark = mark; }
+    // Writes the view's text to path with its line breaks as CR LF, behind the mark when the
+    // file had one. A file with other names is written in place, which the user is told in the
+    // status bar once. Returns the reason of a failure, or "".
+    QString writeFile(const QString& path, TextFile::ReadOnly readOnly);
+    static QString savedInPlaceMessage(const QString& path);
+
     CKeltoView* view() const { return m_view; }
     CChildFrame* frame() const { return m_frame; }
     void attach(CChildFrame* frame, CKeltoView* view);
@@ -39,4 +51,6 @@ private:
     CChildFrame* m_frame = nullptr;
     CKeltoView* m_view = nullptr;
     CommandMap m_commands;
+    bool m_utf8Mark = false;
+    bool m_toldSavedInPlace = false;
 };

@@ -106,7 +106,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     // document is made once the file has passed the checks of what it is.
     const QString name = fullPath(path);
     CKeltoDoc* document = nullptr;
-    const TextFile::ReadResult file = TextFile::readInto(
+    const TextFile::ReadResult file = TextFile::readTextInto(
         path, {[&](qint64 size) {
                    // Documents are opened under their full path, which also becomes the caption.
                    document = createDocument(name);
@@ -119,6 +119,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
         return refuse(file.error);
     }
     document->view()->endContent();
+    document->setUtf8Mark(file.utf8Mark);
     document->SetPathName(name);
     m_diskWatch->recordRead(*document, before);
     // The tree knows the document by its full path, the name it is removed by when it closes.
@@ -131,7 +132,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
 bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
     const QString path = document.GetPathName();
     const DiskWatch::Stamp before = DiskWatch::stampOf(path);
-    const TextFile::ReadResult file = TextFile::read(path);
+    const TextFile::ReadResult file = TextFile::readText(path);
     if (!file.error.isEmpty()) {
         UserDialogs::message(QString("Cannot reload the file \"%1\":\n%2").arg(path, file.error),
                              UserDialogs::Icon::Warning);
@@ -153,6 +154,7 @@ bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
                              UserDialogs::Icon::Warning);
         return false;
     }
+    document.setUtf8Mark(file.utf8Mark);
     view.SetSel(start, end);
     view.LineScroll(firstLine - view.GetFirstVisibleLine());
     m_diskWatch->recordRead(document, before);
@@ -194,7 +196,8 @@ bool DocumentManager::DoSaveAs(CKeltoDoc& document) {
     if (chosen.isEmpty())
         return false;
     const QString path = fullPath(chosen.first());
-    if (!OnSaveDocument(document, path))
+    // The file dialog has had the user confirm replacing a file of that name.
+    if (!OnSaveDocument(document, path, TextFile::ReadOnly::ReplaceOwn))
         return false;
     document.SetPathName(path);
     m_diskWatch->recordRead(document, DiskWatch::stampOf(path));
@@ -203,7 +206,8 @@ bool DocumentManager::DoSaveAs(CKeltoDoc& document) {
     return true;
 }
 
-bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path) {
+bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path,
+                                     TextFile::ReadOnly readOnly) {
     if (m_diskWatch->changedSinceRead(document, path) &&
         UserDialogs::message(DiskWatch::overwriteQuestion(path), UserDialogs::Icon::Warning,
                              UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes)
@@ -223,7 +227,7 @@ bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path) {
     const QString oldName = document.name();
     emit openFileEntryRemoved(oldName);
     emit openFileEntryAdded(path);
-    const QString error = TextFile::write(path, TextFile::withCrLf(view.content()));
+    const QString error = document.writeFile(path, readOnly);
     if (!error.isEmpty()) {
         // The document keeps its name, so its tree entry goes back to that name.
         emit openFileEntryRemoved(path);

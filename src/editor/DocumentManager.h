@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "editor/TextFile.h"
+
 class CChildFrame;
 class CKeltoDoc;
 class CKeltoView;
@@ -50,9 +52,11 @@ public:
     bool DoFileSave(CKeltoDoc& document);
     bool DoSaveAs(CKeltoDoc& document);
     // Writes the document to path: adds the final line break, renames its tree entry and
-    // writes through a temporary file, so a failed save leaves the old file whole. On success
-    // the modified flag is cleared; the path name is not changed.
-    bool OnSaveDocument(CKeltoDoc& document, const QString& path);
+    // writes through a temporary file, so a failed save leaves the old file whole (a file with
+    // other names is written in place). A read-only file is replaced only as readOnly allows.
+    // On success the modified flag is cleared; the path name is not changed.
+    bool OnSaveDocument(CKeltoDoc& document, const QString& path,
+                        TextFile::ReadOnly readOnly = TextFile::ReadOnly::Refuse);
 
     // Closes the document, first asking to save it when modified (unless ask is false).
     // Returns false when the user cancelled.

@@ -83,7 +83,7 @@ void insertFileAsText(CKeltoView& view) {
         return;
     // Read whole and closed at once: other programs keep their access to the file, since the
     // platform has no way to refuse them writing while it is open.
-    const TextFile::ReadResult file = TextFile::read(paths.first());
+    const TextFile::ReadResult file = TextFile::readText(paths.first());
     if (file.refused) {
         UserDialogs::message(
             QString("Cannot insert the file \"%1\":\n%2").arg(paths.first(), file.error),
@@ -92,8 +92,8 @@ void insertFileAsText(CKeltoView& view) {
     }
     if (!file.error.isEmpty())
         throw CFileException();
-    // The file's bytes go in as they are, as opening the file would show them; only the line
-    // breaks arrive as the editor keeps them, whatever the file uses.
+    // The file's bytes go in as they are, as opening the file would show them: its UTF-8 mark
+    // stays out, and the line breaks arrive as the editor keeps them, whatever the file uses.
     view.ReplaceSelBytes(TextFile::withCrLf(file.bytes), true);
 }
 

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <initializer_list>
 #include <new>
+#include <optional>
 
 #include "app/Platform.h"
 
@@ -69,16 +71,122 @@ TextFile::ReadResult readUpTo(const QString& path, qint64 limit, bool whole,
     }
 }
 
-// Reads up to limit bytes into the result.
-TextFile::ReadResult readBytesUpTo(const QString& path, qint64 limit, bool whole) {
+// Passes the blocks of a file on to a sink without the UTF-8 mark the file may begin with.
+// Bytes that could still be the start of the mark are held back until it is known.
+class MarkFilter {
+public:
+    explicit MarkFilter(const TextFile::Sink& sink) : m_sink(sink) {}
+
+    TextFile::Sink sink() {
+        return {m_sink.start, [this](QByteArrayView block) { add(block); }};
+    }
+    // After the last block: what was held back of a file too short to hold the whole mark.
+    void finish() {
+        if (!m_decided)
+            m_sink.block(m_head);
+    }
+    bool hadMark() const { return m_mark; }
+
+private:
+    void add(QByteArrayView block) {
+        if (!m_decided) {
+            const qsizetype taken =
+                std::min(TextFile::kUtf8Mark.size() - m_head.size(), block.size());
+            m_head.append(block.first(taken));
+            block = block.sliced(taken);
+            if (m_head.size() < TextFile::kUtf8Mark.size() &&
+                TextFile::kUtf8Mark.startsWith(m_head))
+                return;
+            m_decided = true;
+            m_mark = m_head == TextFile::kUtf8Mark;
+            if (!m_mark)
+                m_sink.block(m_head);
+        }
+        if (!block.isEmpty())
+            m_sink.block(block);
+    }
+
+    const TextFile::Sink& m_sink;
+    QByteArray m_head;
+    bool m_decided = false;
+    bool m_mark = false;
+};
+
+TextFile::ReadResult readTextUpTo(const QString& path, qint64 limit, bool whole,
+                                  const TextFile::Sink& sink) {
+    MarkFilter filter(sink);
+    TextFile::ReadResult result = readUpTo(path, limit, whole, filter.sink());
+    if (result.error.isEmpty()) {
+        filter.finish();
+        result.utf8Mark = filter.hadMark();
+    }
+    return result;
+}
+
+// Reads up to limit bytes into the result, as text when asText is set.
+TextFile::ReadResult readBytesUpTo(const QString& path, qint64 limit, bool whole, bool asText) {
     QByteArray bytes;
+    const TextFile::Sink sink{[&bytes](qint64 size) { bytes.reserve(size); },
+                              [&bytes](QByteArrayView block) { bytes.append(block); }};
     TextFile::ReadResult result =
-        readUpTo(path, limit, whole,
-                 {[&bytes](qint64 size) { bytes.reserve(size); },
-                  [&bytes](QByteArrayView block) { bytes.append(block); }});
+        asText ? readTextUpTo(path, limit, whole, sink) : readUpTo(path, limit, whole, sink);
     if (result.error.isEmpty())
         result.bytes = std::move(bytes);
     return result;
+}
+
+// Writes the pieces one after another. A write that stops short is tried on from where it
+// stopped: the next one tells why. Returns the reason of a failure, or "".
+QString writeAll(QFileDevice& file, std::initializer_list<QByteArrayView> pieces) {
+    for (const QByteArrayView piece : pieces) {
+        for (qint64 written = 0; written < piece.size();) {
+            const qint64 step = file.write(piece.data() + written, piece.size() - written);
+            if (step <= 0)
+                return file.errorString();
+            written += step;
+        }
+    }
+    return {};
+}
+
+// The old file is emptied and written again: every name of it keeps showing the new text.
+QString writeInPlace(const QString& path, std::initializer_list<QByteArrayView> pieces) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return file.errorString();
+    const QString error = writeAll(file, pieces);
+    return error.isEmpty() ? Platform::syncToDisk(file) : error;
+}
+
+QString writeReplacing(const QString& path, std::initializer_list<QByteArrayView> pieces) {
+    QSaveFile file(path);
+    // Unbuffered, a write that fails says why (a full disk, the file-size limit) at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    Platform::takeOverAttributes(file, path);
+    const QString error = writeAll(file, pieces);
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+TextFile::WriteResult writeFile(const QString& path, std::initializer_list<QByteArrayView> pieces,
+                                TextFile::ReadOnly readOnly) {
+    // Writing to a named pipe would wait for a reader for good, and a device is no file.
+    const QString refused = refusal(Platform::fileKind(path));
+    if (!refused.isEmpty())
+        return {refused};
+    std::optional<Platform::OwnFileWriteGrant> grant;
+    if (readOnly == TextFile::ReadOnly::ReplaceOwn)
+        grant.emplace(path);
+    // A new file in the old one's place would leave the file's other names with the old text.
+    if (Platform::hasOtherNames(path))
+        return {writeInPlace(path, pieces), true};
+    return {writeReplacing(path, pieces)};
 }
 
 } // namespace
@@ -104,38 +212,26 @@ QByteArray TextFile::withCrLf(const QByteArray& bytes) {
 }
 
 TextFile::ReadResult TextFile::read(const QString& path) {
-    return readBytesUpTo(path, kMaxDocumentBytes, true);
+    return readBytesUpTo(path, kMaxDocumentBytes, true, false);
+}
+
+TextFile::ReadResult TextFile::readText(const QString& path) {
+    return readBytesUpTo(path, kMaxDocumentBytes, true, true);
 }
 
 TextFile::ReadResult TextFile::readStart(const QString& path, qsizetype bytes) {
-    return readBytesUpTo(path, bytes, false);
+    return readBytesUpTo(path, bytes, false, false);
 }
 
-TextFile::ReadResult TextFile::readInto(const QString& path, const Sink& sink) {
-    return readUpTo(path, kMaxDocumentBytes, true, sink);
+TextFile::ReadResult TextFile::readTextInto(const QString& path, const Sink& sink) {
+    return readTextUpTo(path, kMaxDocumentBytes, true, sink);
+}
+
+TextFile::WriteResult TextFile::writeText(const QString& path, const QByteArray& text,
+                                          bool utf8Mark, ReadOnly readOnly) {
+    return writeFile(path, {utf8Mark ? kUtf8Mark : QByteArrayView(), text}, readOnly);
 }
 
 QString TextFile::write(const QString& path, const QByteArray& bytes) {
-    // Writing to a named pipe would wait for a reader for good, and a device is no file.
-    const QString refused = refusal(Platform::fileKind(path));
-    if (!refused.isEmpty())
-        return refused;
-    QSaveFile file(path);
-    // Unbuffered, a write that fails says why (a full disk, the file-size limit) at once.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    Platform::takeOverAttributes(file, path);
-    // A write that stops short is tried on from where it stopped: the next one tells why.
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
-        if (step <= 0) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return error;
-        }
-        written += step;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return writeFile(path, {bytes}, ReadOnly::Refuse).error;
 }

@@ -21,15 +21,23 @@ inline constexpr qint64 kMaxDocumentBytes = std::numeric_limits<int>::max() / 2;
 // without a whole copy on the way.
 inline constexpr qint64 kBlockBytes = 1024 * 1024;
 
+// The UTF-8 byte order mark. At the start of a source file it tells how the file is written
+// and is no character of its text: the text is read without it and written back behind it.
+inline constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF", 3);
+
 struct ReadResult {
     QByteArray bytes;
     QString error; // empty on success
     // The path is there but names no regular file, or one too large to hold: error says which.
     bool refused = false;
+    // readText() and readTextInto(): the file began with kUtf8Mark, which the text leaves out.
+    bool utf8Mark = false;
 };
 // The whole file. A path that is not a regular file, or a file larger than a document may
 // hold, is refused with the reason and not read.
 ReadResult read(const QString& path);
+// The text of a source file: the whole file as read() has it, less a leading UTF-8 mark.
+ReadResult readText(const QString& path);
 // Where readInto() puts a file: start is told the size the file reports (0 when it reports
 // none) before the first block; block gets each block of the file in order. Either may throw
 // std::bad_alloc, which fails the read.
@@ -37,13 +45,27 @@ struct Sink {
     std::function<void(qint64 size)> start;
     std::function<void(QByteArrayView block)> block;
 };
-// The whole file, a block at a time, under the same checks as read(); the result holds no
+// The text of a source file as readText() has it, a block at a time; the result holds no
 // bytes. After a failure the sink may have had part of the file.
-ReadResult readInto(const QString& path, const Sink& sink);
+ReadResult readTextInto(const QString& path, const Sink& sink);
 // At most the first bytes of the file, under the same check of what the path names.
 ReadResult readStart(const QString& path, qsizetype bytes);
+// Whether a read-only file may be replaced: only when the user chose to overwrite it, and
+// then only a file of their own, which stays read-only.
+enum class ReadOnly { Refuse, ReplaceOwn };
+struct WriteResult {
+    QString error; // empty on success
+    // The file has other names, so it was written in place rather than replaced whole.
+    bool inPlace = false;
+};
 // Writes through a temporary file that replaces the old one only when complete, keeping the
-// old file's permissions and, where the user may, its owner and group. A path that names
-// something other than a regular file is refused. Returns the reason of a failure, or "".
+// old file's permissions and, where the user may, its owner and group. A file known by more
+// names (hard links) is written in place instead, so that every name keeps showing it; a
+// failure then can leave it incomplete. A path that names something other than a regular file
+// is refused.
+WriteResult writeText(const QString& path, const QByteArray& text, bool utf8Mark,
+                      ReadOnly readOnly);
+// The bytes as they are, under the same rules, read-only files refused. Returns the reason of
+// a failure, or "".
 QString write(const QString& path, const QByteArray& bytes);
 } // namespace TextFile

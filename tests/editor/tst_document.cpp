@@ -4,8 +4,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ScriptedDialogs.h"
@@ -16,6 +18,7 @@
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
+#include "editor/DiskWatch.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
 #include "mainframe/CMainFrame.h"
@@ -45,6 +48,22 @@ class TestDocument : public QObject {
     static void type(CKeltoDoc* document, const QString& text) {
         document->view()->SetSel(-1, -1);
         document->view()->ReplaceSel(text);
+    }
+
+    static ino_t inodeOf(const QString& file) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? status.st_ino : 0;
+    }
+
+    // Typed as the user types it, at line 1, column 1.
+    static void typeAtTheStart(CKeltoDoc* document, const QString& text) {
+        CKeltoView* view = document->view();
+        app().mainFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app().mainFrame()));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Left);
+        QTest::keyClicks(view, text);
     }
 
     static QStringList captions() {
@@ -165,6 +184,146 @@ private slots:
         QVERIFY(run(Cmd::FileSaveAs));
         QCOMPARE(TestSupport::readFile(path("typed.asm")),
                  QByteArray("db '\xC3\xA9\xE2\x82\xAC'\r\n"));
+    }
+
+    // A UTF-8 byte order mark opening a file is how the file is written, not text: the view
+    // shows what follows it, a key typed at line 1, column 1 lands after it, and the save puts
+    // it back at the start. The rest decides between UTF-8 and 8-bit text as without it.
+    void utf8MarkStaysAtTheStartOfTheFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray mark("\xEF\xBB\xBF");
+        QTest::newRow("UTF-8 after the mark")
+            << mark + "mov al, '\xC3\xA9'\r\n"
+            << QByteArray("mov al, '\xC3\xA9'\r\n") << true << mark + "xmov al, '\xC3\xA9'\r\n";
+        QTest::newRow("8-bit after the mark")
+            << mark + "db 'caf\xE9'\r\n"
+            << QByteArray("db 'caf\xE9'\r\n") << false << mark + "xdb 'caf\xE9'\r\n";
+        QTest::newRow("the mark alone") << mark << QByteArray() << true << mark + "x\r\n";
+        QTest::newRow("a mark later in the file is text") << "nop ; " + mark + "\r\n"
+                                                          << "nop ; " + mark + "\r\n"
+                                                          << true << "xnop ; " + mark + "\r\n";
+        QTest::newRow("the start of a mark is text")
+            << QByteArray("\xEF\xBB") << QByteArray("\xEF\xBB") << false
+            << QByteArray("x\xEF\xBB\r\n");
+    }
+    void utf8MarkStaysAtTheStartOfTheFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, utf8);
+        QFETCH(QByteArray, saved);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString file = write("marked.asm", bytes);
+        CKeltoDoc* document = documents().OpenDocumentFile(file);
+        QVERIFY(document);
+        QCOMPARE(document->view()->content(), text);
+        QCOMPARE(document->view()->isUtf8(), utf8);
+        typeAtTheStart(document, "x");
+        QVERIFY(run(Cmd::FileSave));
+        QCOMPARE(TestSupport::readFile(file), saved);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // The mark belongs to the file the document was read from: a file read again brings its
+    // own, or none.
+    void reloadedFileBringsItsOwnMark_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray mark("\xEF\xBB\xBF");
+        QTest::newRow("mark kept") << mark + "nop\r\n" << mark + "int 20h\r\n";
+        QTest::newRow("mark removed") << mark + "nop\r\n" << QByteArray("int 20h\r\n");
+        QTest::newRow("mark added") << QByteArray("nop\r\n") << mark + "int 20h\r\n";
+    }
+    void reloadedFileBringsItsOwnMark() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString file = write("reloaded.asm", before);
+        CKeltoDoc* document = documents().OpenDocumentFile(file);
+        QVERIFY(document);
+        QVERIFY(TestSupport::writeFile(file, after));
+        // The file is told from what it was by its size, so the window takes the new text.
+        documents().RefreshWrittenFile(file);
+        QCOMPARE(document->view()->content(), QByteArray("int 20h\r\n"));
+        QVERIFY(!document->IsModified());
+        typeAtTheStart(document, ";");
+        QVERIFY(run(Cmd::FileSave));
+        QCOMPARE(TestSupport::readFile(file), QByteArray(after).replace("int", ";int"));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void insertedFileLeavesItsMarkOut() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString part = write("part.inc", "\xEF\xBB\xBF; caf\xC3\xA9\r\n");
+        CKeltoDoc* document = documents().OpenDocumentFile(write("main.asm", "nop\r\n"));
+        QVERIFY(document);
+        document->view()->SetSel(0, 0);
+        dialogs.choosePaths({part});
+        QVERIFY(run(Cmd::InsertFileAsText));
+        QCOMPARE(document->view()->GetText(), QString::fromUtf8("; caf\u00E9\r\nnop\r\n"));
+        QVERIFY(document->view()->isUtf8());
+        QVERIFY(run(Cmd::FileSave));
+        QCOMPARE(TestSupport::readFile(path("main.asm")), QByteArray("; caf\xC3\xA9\r\nnop\r\n"));
+    }
+
+    // A file known by a second name (a hard link) is written in place, so both names show the
+    // saved text; the user is told once that such a save is not atomic. A file of one name is
+    // replaced whole, as always.
+    void hardLinkedFileKeepsItsOtherNames_data() {
+        QTest::addColumn<bool>("secondName");
+        QTest::addColumn<int>("command");
+        QTest::newRow("one name, Save") << false << int(Cmd::FileSave);
+        QTest::newRow("two names, Save") << true << int(Cmd::FileSave);
+        QTest::newRow("two names, Save As onto the name") << true << int(Cmd::FileSaveAs);
+    }
+    void hardLinkedFileKeepsItsOtherNames() {
+        QFETCH(bool, secondName);
+        QFETCH(int, command);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString file = write("linked.asm", "old\r\n");
+        const QString other = path("other.asm");
+        if (secondName)
+            QCOMPARE(
+                ::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                0);
+        const ino_t inode = inodeOf(file);
+        CKeltoDoc* document = documents().OpenDocumentFile(file);
+        QVERIFY(document);
+        QStatusBar* bar = app().mainFrame()->statusBar();
+        const QString told = CKeltoDoc::savedInPlaceMessage(file);
+        QVERIFY(told.contains("linked.asm"));
+        const QList<QByteArray> texts = {"new\r\n", "newer\r\n"};
+        for (const QByteArray& text : texts) {
+            bar->clearMessage();
+            document->view()->SetSel(0, -1);
+            document->view()->ReplaceSel(QString::fromLatin1(text));
+            dialogs.choosePaths({file});
+            QVERIFY(run(command));
+            QCOMPARE(TestSupport::readFile(file), text);
+            QVERIFY(!document->IsModified());
+            if (secondName) {
+                QCOMPARE(inodeOf(file), inode);
+                QCOMPARE(TestSupport::readFile(other), text);
+            }
+            // Told at the first save only.
+            QCOMPARE(bar->currentMessage() == told, secondName && text == texts[0]);
+        }
+        if (secondName) {
+            // Another program writing through the other name is a change to this file.
+            QVERIFY(TestSupport::writeFile(other, "theirs\r\n"));
+            type(document, "mine\r\n");
+            dialogs.answer(UserDialogs::Answer::No);
+            QVERIFY(run(Cmd::FileSave));
+            QCOMPARE(dialogs.lastMessage().text, DiskWatch::overwriteQuestion(file));
+            QCOMPARE(TestSupport::readFile(file), QByteArray("theirs\r\n"));
+        }
+        QVERIFY(dialogs.unexpected.isEmpty());
     }
 
     void finalBreakNeitherMovesTheSelectionNorEntersUndo() {

@@ -187,6 +187,75 @@ private slots:
         QVERIFY(document->IsModified());
         QCOMPARE(TestSupport::readFile(path), QByteArray("old\r\n"));
     }
+
+    // Save on a read-only file goes to Save As; naming the same file there, and so agreeing to
+    // replace it, overwrites a file of the user's own and leaves it read-only; someone else's
+    // read-only file stays as it was. The save runs in a child process as an ordinary user.
+    void chosenOverwriteOfAReadOnlyFile_data() {
+        QTest::addColumn<bool>("ownFile");
+        QTest::addColumn<bool>("secondName");
+        QTest::newRow("own file") << true << false;
+        QTest::newRow("own file with a second name") << true << true;
+        QTest::newRow("another user's file") << false << false;
+    }
+    void chosenOverwriteOfAReadOnlyFile() {
+        QFETCH(bool, ownFile);
+        QFETCH(bool, secondName);
+        constexpr uid_t kUser = 65534;
+        const bool root = geteuid() == 0;
+        if (!ownFile && !root)
+            QSKIP("only the superuser can give a file to another user");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("main.asm");
+        const QString other = folder.filePath("other.asm");
+        writeFile(path, "old\r\n");
+        const QByteArray name = QFile::encodeName(path);
+        if (secondName)
+            QCOMPARE(link(name.constData(), QFile::encodeName(other).constData()), 0);
+        // As the superuser, the folder and the own file go to an ordinary user, who saves.
+        if (root) {
+            QCOMPARE(chown(QFile::encodeName(folder.path()).constData(), kUser, kUser), 0);
+            if (ownFile)
+                QCOMPARE(chown(name.constData(), kUser, kUser), 0);
+        }
+        QCOMPARE(chmod(name.constData(), 0444), 0);
+        struct stat before {};
+        QCOMPARE(stat(name.constData(), &before), 0);
+
+        QProcess child;
+        child.start(TestSupport::helperPath("helper_appsave"), {"--as-owner", path});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY(output.endsWith('\n'));
+        const QList<QByteArray> result = output.chopped(1).split('\t');
+        QCOMPARE(result.size(), 4);
+        // Save asked for a name first, as for any file that cannot be written.
+        QCOMPARE(result[3], QByteArray("1"));
+
+        struct stat after {};
+        QCOMPARE(stat(name.constData(), &after), 0);
+        QCOMPARE(int(after.st_mode & 07777), 0444);
+        QCOMPARE(after.st_uid, before.st_uid);
+        if (ownFile) {
+            QCOMPARE(result[0], QByteArray());
+            QCOMPARE(result[1], QByteArray("saved"));
+            QCOMPARE(TestSupport::readFile(path), QByteArray("new text\r\n"));
+        } else {
+            QVERIFY2(result[0].startsWith(
+                         QString("Cannot save the file \"%1\":").arg(path).toLocal8Bit()),
+                     result[0].constData());
+            QCOMPARE(result[1], QByteArray("modified"));
+            QCOMPARE(TestSupport::readFile(path), QByteArray("old\r\n"));
+        }
+        if (secondName) {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(TestSupport::readFile(other), QByteArray("new text\r\n"));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 secondName ? 2 : 1);
+    }
 };
 
 VKELTO_TEST_MAIN(TestBadSave)
