@@ -133,18 +133,23 @@ ProjectWizard::ProjectNames ProjectWizard::completeNames(int kindIndex, const QS
     names.location = WorkspaceCommands::withTrailingSeparator(location);
     names.source = source.contains('.') ? source : source + ".asm";
     names.target = target.isEmpty() ? names.source.left(names.source.lastIndexOf('.')) : target;
+    QString extension;
     switch (kindIndex) {
     case 0:
         names.kind = ProjectOptions::Kind::Com;
-        names.target += ".COM";
+        extension = ".COM";
         break;
     case 1:
         names.kind = ProjectOptions::Kind::Exe;
-        names.target += ".OBJ";
+        extension = ".OBJ";
         break;
     default:
         RaiseInternalError();
     }
+    // A name that already has the kind's extension keeps it as it is: DOS cannot start
+    // "hello.com.COM".
+    if (!names.target.endsWith(extension, Qt::CaseInsensitive))
+        names.target += extension;
     return names;
 }
 

@@ -12,7 +12,8 @@ class DocumentManager;
 namespace ProjectWizard {
 
 // What the "Create New ..." dialog gave, completed: the folder with its separator, the main
-// source name with its extension and the target name with ".COM" or ".OBJ".
+// source name with its extension and the target name with ".COM" or ".OBJ" (once: a name
+// that ends in it, in any case, keeps it as typed).
 struct ProjectNames {
     QString location;
     QString source;

@@ -313,6 +313,55 @@ private slots:
         QCOMPARE(ProfileKeys::lastws.read(), QString());
     }
 
+    // The target name, typed or taken from the main source, gets the kind's extension only
+    // when it does not end in it already.
+    void targetNameGetsItsExtensionOnce_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("wantTarget");
+        QTest::newRow("com typed with .com") << 0 << "hello"
+                                             << "hello.com"
+                                             << "hello.com";
+        QTest::newRow("com typed with .COM") << 0 << "hello"
+                                             << "HELLO.COM"
+                                             << "HELLO.COM";
+        QTest::newRow("com typed with .Com") << 0 << "hello"
+                                             << "hello.Com"
+                                             << "hello.Com";
+        QTest::newRow("exe typed with .obj") << 1 << "prog"
+                                             << "out.obj"
+                                             << "out.obj";
+        QTest::newRow("exe typed with .OBJ") << 1 << "prog"
+                                             << "OUT.OBJ"
+                                             << "OUT.OBJ";
+        QTest::newRow("com from a source named x.com.asm") << 0 << "x.com.asm"
+                                                           << ""
+                                                           << "x.com";
+        QTest::newRow("com typed with .obj") << 0 << "hello"
+                                             << "hello.obj"
+                                             << "hello.obj.COM";
+        QTest::newRow("exe typed with .com") << 1 << "prog"
+                                             << "prog.com"
+                                             << "prog.com.OBJ";
+        QTest::newRow("com ending in com without a dot") << 0 << "hello"
+                                                         << "telecom"
+                                                         << "telecom.COM";
+    }
+
+    void targetNameGetsItsExtensionOnce() {
+        QFETCH(int, kind);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, wantTarget);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, kind, source, {}, target);
+        QCOMPARE(WorkspaceRecord::text(state().workspace.target), path(wantTarget).toLocal8Bit());
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
     // With no include folder set, the copies go beside the main source, where its include
     // lines find them, and nowhere else.
     void noIncludeFolderPutsTheCopiesBesideTheMainSource() {
