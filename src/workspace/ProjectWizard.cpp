@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/AppState.h"
@@ -116,6 +118,32 @@ bool copyTemplate(const char* fileName, const QString& destination) {
     return false;
 }
 
+// The project's folder must be there before any window closes: a missing one, with any
+// missing parents, is made only when the user agrees. False leaves everything as it was.
+bool folderReady(const QString& location) {
+    const QFileInfo folder(QDir::cleanPath(location));
+    if (folder.isDir())
+        return true;
+    if (folder.exists()) {
+        UserDialogs::message(
+            QString("\"%1\" is a file, not a folder. Choose another location.").arg(location),
+            UserDialogs::Icon::Warning);
+        return false;
+    }
+    if (UserDialogs::message(QString("The folder \"%1\" does not exist. Create it?").arg(location),
+                             UserDialogs::Icon::Question,
+                             UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes)
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder.filesystemAbsoluteFilePath(), error);
+    if (!error)
+        return true;
+    UserDialogs::message(QString("Cannot create the folder \"%1\":\n%2")
+                             .arg(location, QString::fromLocal8Bit(error.message())),
+                         UserDialogs::Icon::Warning);
+    return false;
+}
+
 } // namespace
 
 QString ProjectWizard::ProjectNames::workspaceName() const {
@@ -177,6 +205,8 @@ bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
         UserDialogs::message(refusal, UserDialogs::Icon::Warning);
         return false;
     }
+    if (!folderReady(names.location))
+        return false;
 
     // Every modified document is offered for saving first; Cancel stops the wizard before
     // anything is closed or written. The documents then close without asking again.
