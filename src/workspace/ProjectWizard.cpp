@@ -144,6 +144,12 @@ bool folderReady(const QString& location) {
     return false;
 }
 
+// Where the next "Create New ..." starts.
+void rememberFolder(const QString& location) {
+    ProfileKeys::lastloc.write(
+        QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(location).absoluteFilePath())));
+}
+
 } // namespace
 
 QString ProjectWizard::ProjectNames::workspaceName() const {
@@ -250,6 +256,7 @@ bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
     record.built = 0;
 
     ProfileKeys::lastws.write(workspaceFile);
+    rememberFolder(names.location);
 
     // A file that could not be made is reported and left out of the workspace.
     for (const Template& entry : kTemplates) {

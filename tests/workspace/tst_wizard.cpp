@@ -450,6 +450,59 @@ private slots:
         QCOMPARE(readAll(path("plain.txt")), QByteArray("text\r\n"));
     }
 
+    // "Create New ..." starts in the folder of the last new project, in this run and the
+    // next, not in whatever folder the program was started from.
+    void createNewStartsWhereTheLastProjectWasMade() {
+        QString shown;
+        auto readLocation = [&shown](QDialog& dialog) {
+            shown = dialog.findChild<QLineEdit*>("1010")->text();
+            dialog.findChild<QPushButton*>("2")->click();
+            return dialog.result();
+        };
+        {
+            TestSupport::StartedApp started;
+            ScriptedDialogs dialogs;
+            QVERIFY(run(Cmd::FileNew));
+            newProject(dialogs, 0, "hello", {});
+            dialogs.handleDialog(readLocation);
+            QVERIFY(run(Cmd::AddNewFile));
+            QCOMPARE(shown, QDir::toNativeSeparators(m_dir->path()));
+        }
+        TestSupport::recordInstallFolder();
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        shown.clear();
+        dialogs.handleDialog(readLocation);
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(shown, QDir::toNativeSeparators(m_dir->path()));
+    }
+
+    void createNewStartsInTheHomeFolderOtherwise_data() {
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("no project made yet") << false;
+        QTest::newRow("last project's folder removed") << true;
+    }
+
+    void createNewStartsInTheHomeFolderOtherwise() {
+        QFETCH(bool, remembered);
+        if (remembered) {
+            ProfileKeys::lastloc.write(QDir::toNativeSeparators(path("gone")));
+            QVERIFY(!QFileInfo::exists(path("gone")));
+        }
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        QString shown;
+        dialogs.handleDialog([&shown](QDialog& dialog) {
+            shown = dialog.findChild<QLineEdit*>("1010")->text();
+            dialog.findChild<QPushButton*>("2")->click();
+            return dialog.result();
+        });
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(shown, QDir::toNativeSeparators(QDir::homePath()));
+    }
+
     // With no include folder set, the copies go beside the main source, where its include
     // lines find them, and nowhere else.
     void noIncludeFolderPutsTheCopiesBesideTheMainSource() {
