@@ -41,6 +41,7 @@ inline constexpr IntSetting colorcasel{kSettings, "colorcasel", 0};
 inline constexpr IntSetting loadws{kSettings, "loadws", 0};
 inline constexpr IntSetting empty{kSettings, "empty", 0};
 inline constexpr StringSetting lastws{kSettings, "lastws", ""};
+inline constexpr StringSetting lastloc{kSettings, "lastloc", ""}; // last new project's folder
 inline constexpr IntSetting tips{kSettings, "tips", 0};
 inline constexpr StringSetting fullpath{kSettings, "fullpath", ""};
 inline constexpr IntSetting tabstops{kSettings, "tabstops", 4};

@@ -1,6 +1,7 @@
 #include "workspace/CreateNewDialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,12 +10,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ProfileKeys.h"
 #include "app/UserDialogs.h"
 
 namespace {
 
-// The location field holds at most this many characters of the current directory.
+// The location field holds at most this many characters of the starting folder.
 constexpr int kLocationLength = 255;
+
+// The folder the last project was made in while it is still there, else the home folder;
+// never the current directory, which is wherever the program happened to be started from.
+QString startingFolder() {
+    const QString last = ProfileKeys::lastloc.read();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::toNativeSeparators(QDir::homePath());
+}
 
 QStringList choicesOf(CreateNewDialog::Mode mode, const QStringList& removeChoices) {
     switch (mode) {
@@ -54,7 +65,7 @@ CreateNewDialog::CreateNewDialog(Mode mode, const QStringList& removeChoices, QW
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     m_locationEdit->setMaxLength(kLocationLength);
-    m_locationEdit->setText(QDir::toNativeSeparators(QDir::currentPath()).left(kLocationLength));
+    m_locationEdit->setText(startingFolder().left(kLocationLength));
 
     auto* cancel = makeButton("Cancel", "2");
     m_ok->setDefault(true);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/AppState.h"
@@ -116,6 +118,38 @@ bool copyTemplate(const char* fileName, const QString& destination) {
     return false;
 }
 
+// The project's folder must be there before any window closes: a missing one, with any
+// missing parents, is made only when the user agrees. False leaves everything as it was.
+bool folderReady(const QString& location) {
+    const QFileInfo folder(QDir::cleanPath(location));
+    if (folder.isDir())
+        return true;
+    if (folder.exists()) {
+        UserDialogs::message(
+            QString("\"%1\" is a file, not a folder. Choose another location.").arg(location),
+            UserDialogs::Icon::Warning);
+        return false;
+    }
+    if (UserDialogs::message(QString("The folder \"%1\" does not exist. Create it?").arg(location),
+                             UserDialogs::Icon::Question,
+                             UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes)
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder.filesystemAbsoluteFilePath(), error);
+    if (!error)
+        return true;
+    UserDialogs::message(QString("Cannot create the folder \"%1\":\n%2")
+                             .arg(location, QString::fromLocal8Bit(error.message())),
+                         UserDialogs::Icon::Warning);
+    return false;
+}
+
+// Where the next "Create New ..." starts.
+void rememberFolder(const QString& location) {
+    ProfileKeys::lastloc.write(
+        QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(location).absoluteFilePath())));
+}
+
 } // namespace
 
 QString ProjectWizard::ProjectNames::workspaceName() const {
@@ -133,18 +167,23 @@ ProjectWizard::ProjectNames ProjectWizard::completeNames(int kindIndex, const QS
     names.location = WorkspaceCommands::withTrailingSeparator(location);
     names.source = source.contains('.') ? source : source + ".asm";
     names.target = target.isEmpty() ? names.source.left(names.source.lastIndexOf('.')) : target;
+    QString extension;
     switch (kindIndex) {
     case 0:
         names.kind = ProjectOptions::Kind::Com;
-        names.target += ".COM";
+        extension = ".COM";
         break;
     case 1:
         names.kind = ProjectOptions::Kind::Exe;
-        names.target += ".OBJ";
+        extension = ".OBJ";
         break;
     default:
         RaiseInternalError();
     }
+    // A name that already has the kind's extension keeps it as it is: DOS cannot start
+    // "hello.com.COM".
+    if (!names.target.endsWith(extension, Qt::CaseInsensitive))
+        names.target += extension;
     return names;
 }
 
@@ -172,6 +211,8 @@ bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
         UserDialogs::message(refusal, UserDialogs::Icon::Warning);
         return false;
     }
+    if (!folderReady(names.location))
+        return false;
 
     // Every modified document is offered for saving first; Cancel stops the wizard before
     // anything is closed or written. The documents then close without asking again.
@@ -215,6 +256,7 @@ bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
     record.built = 0;
 
     ProfileKeys::lastws.write(workspaceFile);
+    rememberFolder(names.location);
 
     // A file that could not be made is reported and left out of the workspace.
     for (const Template& entry : kTemplates) {

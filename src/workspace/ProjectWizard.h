@@ -12,7 +12,8 @@ class DocumentManager;
 namespace ProjectWizard {
 
 // What the "Create New ..." dialog gave, completed: the folder with its separator, the main
-// source name with its extension and the target name with ".COM" or ".OBJ".
+// source name with its extension and the target name with ".COM" or ".OBJ" (once: a name
+// that ends in it, in any case, keeps it as typed).
 struct ProjectNames {
     QString location;
     QString source;
@@ -30,10 +31,11 @@ ProjectNames completeNames(int kindIndex, const QString& location, const QString
 
 void OnNewWorkspace(AppState& state, DocumentManager& documents);
 
-// Makes the project; false when the user stopped it (an unsaved document kept open, or the
-// options dialog cancelled), when a name does not fit the workspace, when the workspace file
-// or a copy would replace the main source or a file that is not a workspace, or when the
-// main source cannot be made. No file is written before these checks.
+// Makes the project; false when the user stopped it (a missing folder not to be made, an
+// unsaved document kept open, or the options dialog cancelled), when a name does not fit the
+// workspace, when the workspace file or a copy would replace the main source or a file that
+// is not a workspace, when the folder cannot be made, or when the main source cannot be made.
+// No file is written before these checks, and no window closed before the folder is there.
 bool Generate(AppState& state, DocumentManager& documents, const ProjectNames& names);
 
 } // namespace ProjectWizard

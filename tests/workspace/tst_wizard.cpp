@@ -17,6 +17,7 @@
 using namespace WorkspaceTest;
 
 Q_DECLARE_METATYPE(ProjectOptions)
+Q_DECLARE_METATYPE(UserDialogs::Answer)
 
 namespace {
 
@@ -304,13 +305,202 @@ private slots:
         ScriptedDialogs dialogs;
         QVERIFY(run(Cmd::FileNew));
         ProfileKeys::fullpath.write(QDir::toNativeSeparators(m_installFolder));
-        fillCreateNew(dialogs, 0, "hello", location() + "absent/");
+        fillCreateNew(dialogs, 0, "absent/hello", location());
         fillOptions(dialogs, {});
         QVERIFY(run(Cmd::NewWorkspace));
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(dialogs.lastMessage().text.contains(location() + "absent/hello.asm"));
         QVERIFY(!state().workspace.isOpen());
         QCOMPARE(ProfileKeys::lastws.read(), QString());
+    }
+
+    // The target name, typed or taken from the main source, gets the kind's extension only
+    // when it does not end in it already.
+    void targetNameGetsItsExtensionOnce_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("wantTarget");
+        QTest::newRow("com typed with .com") << 0 << "hello"
+                                             << "hello.com"
+                                             << "hello.com";
+        QTest::newRow("com typed with .COM") << 0 << "hello"
+                                             << "HELLO.COM"
+                                             << "HELLO.COM";
+        QTest::newRow("com typed with .Com") << 0 << "hello"
+                                             << "hello.Com"
+                                             << "hello.Com";
+        QTest::newRow("exe typed with .obj") << 1 << "prog"
+                                             << "out.obj"
+                                             << "out.obj";
+        QTest::newRow("exe typed with .OBJ") << 1 << "prog"
+                                             << "OUT.OBJ"
+                                             << "OUT.OBJ";
+        QTest::newRow("com from a source named x.com.asm") << 0 << "x.com.asm"
+                                                           << ""
+                                                           << "x.com";
+        QTest::newRow("com typed with .obj") << 0 << "hello"
+                                             << "hello.obj"
+                                             << "hello.obj.COM";
+        QTest::newRow("exe typed with .com") << 1 << "prog"
+                                             << "prog.com"
+                                             << "prog.com.OBJ";
+        QTest::newRow("com ending in com without a dot") << 0 << "hello"
+                                                         << "telecom"
+                                                         << "telecom.COM";
+    }
+
+    void targetNameGetsItsExtensionOnce() {
+        QFETCH(int, kind);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, wantTarget);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, kind, source, {}, target);
+        QCOMPARE(WorkspaceRecord::text(state().workspace.target), path(wantTarget).toLocal8Bit());
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // A folder that is not there yet is asked about before any window closes, and made with
+    // its parents when the user agrees.
+    void aMissingFolderIsMadeWhenTheUserAgrees() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        documents().activeView()->ReplaceSel("unsaved work");
+        const QString folder = location() + "new/deeper/";
+        ProfileKeys::fullpath.write(QDir::toNativeSeparators(m_installFolder));
+        fillCreateNew(dialogs, 0, "hello", folder);
+        dialogs.answer(UserDialogs::Answer::Yes); // make the folder
+        dialogs.answer(UserDialogs::Answer::No);  // do not save the untitled document
+        fillOptions(dialogs, {});
+        QVERIFY(run(Cmd::NewWorkspace));
+        QVERIFY(dialogs.allAnswersUsed());
+        QVERIFY(dialogs.unexpected.isEmpty());
+        QCOMPARE(dialogs.messages.size(), 2);
+        const UserDialogs::Message question = dialogs.messages.first();
+        QVERIFY2(question.text.contains(folder), qPrintable(question.text));
+        QCOMPARE(question.icon, UserDialogs::Icon::Question);
+        QCOMPARE(question.buttons, UserDialogs::Buttons::YesNo);
+        QCOMPARE(readAll(folder + "hello.asm"), ProjectSource::mainSource({}));
+        QCOMPARE(readAll(folder + "hello.klw"), state().workspace.bytes());
+        QCOMPARE(WorkspaceRecord::text(state().workspace.source),
+                 (folder + "hello.asm").toLocal8Bit());
+        QCOMPARE(openPaths(), QStringList{folder + "hello.asm"});
+    }
+
+    // Declined, or impossible to make: the open windows and the workspace stay as they were
+    // and nothing is written.
+    void aFolderNotMadeChangesNothing_data() {
+        QTest::addColumn<QString>("folder"); // under the project folder, beside "plain.txt"
+        QTest::addColumn<UserDialogs::Answer>("answer");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("declined") << "new/deeper/" << UserDialogs::Answer::No << false;
+        QTest::newRow("a file among its parents")
+            << "plain.txt/sub/" << UserDialogs::Answer::Yes << true;
+    }
+
+    void aFolderNotMadeChangesNothing() {
+        QFETCH(QString, folder);
+        QFETCH(UserDialogs::Answer, answer);
+        QFETCH(bool, reported);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(writeAll(path("plain.txt"), "text\r\n"));
+        QVERIFY(run(Cmd::FileNew));
+        documents().activeView()->ReplaceSel("unsaved work");
+        fillCreateNew(dialogs, 0, "hello", location() + folder);
+        dialogs.answer(answer);
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(dialogs.dialogsShown, QStringList{"136"});
+        QVERIFY(dialogs.unexpected.isEmpty());
+        QCOMPARE(dialogs.messages.first().icon, UserDialogs::Icon::Question);
+        QCOMPARE(dialogs.messages.size(), reported ? 2 : 1);
+        if (reported) {
+            const UserDialogs::Message report = dialogs.lastMessage();
+            QCOMPARE(report.icon, UserDialogs::Icon::Warning);
+            QVERIFY2(report.text.contains(location() + folder), qPrintable(report.text));
+            // The reason follows the folder on a line of its own.
+            QVERIFY2(!report.text.section('\n', 1).trimmed().isEmpty(), qPrintable(report.text));
+        }
+        QCOMPARE(documents().documents().size(), 1);
+        QVERIFY(documents().activeDocument()->IsModified());
+        QVERIFY(!state().workspace.isOpen());
+        QCOMPARE(ProfileKeys::lastws.read(), QString());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"plain.txt"});
+    }
+
+    void aFileInTheFoldersPlaceIsRefused() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(writeAll(path("plain.txt"), "text\r\n"));
+        QVERIFY(run(Cmd::FileNew));
+        fillCreateNew(dialogs, 0, "hello", path("plain.txt"));
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(dialogs.dialogsShown, QStringList{"136"});
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.lastMessage().icon, UserDialogs::Icon::Warning);
+        QVERIFY2(dialogs.lastMessage().text.contains(path("plain.txt")),
+                 qPrintable(dialogs.lastMessage().text));
+        QCOMPARE(documents().documents().size(), 1);
+        QVERIFY(!state().workspace.isOpen());
+        QCOMPARE(readAll(path("plain.txt")), QByteArray("text\r\n"));
+    }
+
+    // "Create New ..." starts in the folder of the last new project, in this run and the
+    // next, not in whatever folder the program was started from.
+    void createNewStartsWhereTheLastProjectWasMade() {
+        QString shown;
+        auto readLocation = [&shown](QDialog& dialog) {
+            shown = dialog.findChild<QLineEdit*>("1010")->text();
+            dialog.findChild<QPushButton*>("2")->click();
+            return dialog.result();
+        };
+        {
+            TestSupport::StartedApp started;
+            ScriptedDialogs dialogs;
+            QVERIFY(run(Cmd::FileNew));
+            newProject(dialogs, 0, "hello", {});
+            dialogs.handleDialog(readLocation);
+            QVERIFY(run(Cmd::AddNewFile));
+            QCOMPARE(shown, QDir::toNativeSeparators(m_dir->path()));
+        }
+        TestSupport::recordInstallFolder();
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        shown.clear();
+        dialogs.handleDialog(readLocation);
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(shown, QDir::toNativeSeparators(m_dir->path()));
+    }
+
+    void createNewStartsInTheHomeFolderOtherwise_data() {
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("no project made yet") << false;
+        QTest::newRow("last project's folder removed") << true;
+    }
+
+    void createNewStartsInTheHomeFolderOtherwise() {
+        QFETCH(bool, remembered);
+        if (remembered) {
+            ProfileKeys::lastloc.write(QDir::toNativeSeparators(path("gone")));
+            QVERIFY(!QFileInfo::exists(path("gone")));
+        }
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(run(Cmd::FileNew));
+        QString shown;
+        dialogs.handleDialog([&shown](QDialog& dialog) {
+            shown = dialog.findChild<QLineEdit*>("1010")->text();
+            dialog.findChild<QPushButton*>("2")->click();
+            return dialog.result();
+        });
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(shown, QDir::toNativeSeparators(QDir::homePath()));
     }
 
     // With no include folder set, the copies go beside the main source, where its include
