@@ -66,8 +66,7 @@ bool CMdiClient::eventFilter(QObject* watched, QEvent* event) {
 }
 
 CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRouter& router)
-    : m_state(state), m_documents(documents), m_router(router), m_mdiClient(new CMdiClient),
-      m_windowTabs(new WindowTabs(*m_mdiClient)) {
+    : m_state(state), m_documents(documents), m_router(router), m_mdiClient(new CMdiClient) {
     setObjectName("CKeltoApp");
     QIcon icon;
     for (int size : {16, 32, 48, 64})
@@ -76,6 +75,8 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     // Child windows are always maximised, so the toolkit adds " - [caption]" of the active one,
     // as a desktop does for a maximised child window; "[*]" marks a modified document.
     setWindowTitle(QString("%1[*]").arg(UserDialogs::kApplicationTitle));
+    // Tabs add the active one's caption in the same way.
+    m_windowTabs = new WindowTabs(*m_mdiClient, *this);
     setAcceptDrops(true);
     m_mdiClient->setObjectName("MDIClient");
     setCentralWidget(m_mdiClient);

@@ -110,7 +110,7 @@ private:
     std::vector<QMenu*> m_menuBars[2];
     int m_currentMenu = 0;
     CMdiClient* m_mdiClient;
-    WindowTabs* m_windowTabs;
+    WindowTabs* m_windowTabs = nullptr;
     QComboBox* m_findBox = nullptr;
     QTreeWidget* m_tree = nullptr;
     QHash<int, QToolBar*> m_toolBars;

@@ -1,16 +1,34 @@
 #include "mainframe/WindowTabs.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QTabBar>
 
 #include "mainframe/CMainFrame.h"
 
-WindowTabs::WindowTabs(CMdiClient& area) : QObject(&area), m_area(area) {
+WindowTabs::WindowTabs(CMdiClient& area, QWidget& frame)
+    : QObject(&area), m_area(area), m_frame(frame), m_frameTitle(frame.windowTitle()) {
     connect(&area, &QMdiArea::subWindowActivated, this, &WindowTabs::refresh);
     connect(&area, &CMdiClient::windowMarksChanged, this, &WindowTabs::refresh);
+    area.installEventFilter(this);
 }
 
 void WindowTabs::apply(bool tabbed) {
+    m_tabbed = tabbed;
+    // The area takes a window added as its first tab for active without ever reporting it
+    // when the area is hidden; that window then stays inactive, clicks and all. So the
+    // windows opened before the frame shows come in as windows and become tabs then.
+    if (m_area.isVisible())
+        showAs(tabbed);
+}
+
+bool WindowTabs::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_area && event->type() == QEvent::Show)
+        showAs(m_tabbed);
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowTabs::showAs(bool tabbed) {
     if (tabbed == isTabbed())
         return;
     QMdiSubWindow* active = m_area.activeSubWindow();
@@ -23,6 +41,8 @@ void WindowTabs::apply(bool tabbed) {
         return;
     }
     m_area.setViewMode(QMdiArea::SubWindowView);
+    // A maximised window adds its name to the caption it finds.
+    m_frame.setWindowTitle(m_frameTitle);
     // The other windows follow the active one's maximised state as they are activated.
     if (active)
         active->showMaximized();
@@ -51,4 +71,7 @@ void WindowTabs::refresh() {
         bar->setTabText(i, tabText(*windows[i]));
         bar->setTabToolTip(i, windows[i]->windowTitle());
     }
+    const QMdiSubWindow* active = m_area.activeSubWindow();
+    m_frame.setWindowTitle(active ? QString("%1 - [%2]").arg(m_frameTitle, active->windowTitle())
+                                  : m_frameTitle);
 }
