@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in the release build and prints their figures, one line each, with the
-# platform each came from. They use QScintilla built from its source with the faster text
-# measuring (in build-bench); with --system-qscintilla, the distribution's (in build). They run on an X server: the desktop's, else a private Xvfb when it
-# is installed, else on the offscreen platform, which has no X selection and no real painting.
+# platform each came from. They measure the program as it is built by default, with the editing
+# component built from source (in build-bench); with --system-qscintilla, a build with the
+# distribution's QScintilla (in build-bench-system). They run on an X server: the desktop's, else
+# a private Xvfb when it is installed, else on the offscreen platform, which has no X selection and no real painting.
 # Exits 0 when every figure is within its target, 1 naming those over it, 2 when a benchmark
 # could not be built or did not run to its end.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 benches=(vkelto_bench vkelto_bench_view vkelto_bench_outside vkelto_bench_editor vkelto_bench_build vkelto_bench_search)
 if [ "${1:-}" = --system-qscintilla ]; then
-  dir=build from_source=OFF
+  dir=build-bench-system from_source=OFF
   echo "editing component: the system's QScintilla"
 else
   dir=build-bench from_source=ON

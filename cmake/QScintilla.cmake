@@ -1,10 +1,12 @@
-# The editing component. By default the distribution's QScintilla for Qt 6; with
-# VKELTO_QSCINTILLA_FROM_SOURCE the same release is built from Debian's source archive into a
-# static library, with one change of ours to its Qt layer: printable ASCII in a fixed-pitch font
-# is measured from a table of advances, which makes typing on very long lines as fast as in the
-# GTK editors. An offline build points FETCHCONTENT_SOURCE_DIR_QSCINTILLA at an unpacked copy.
+# The editing component. By default QScintilla 2.13.3, the release Debian 12 ships, is built from
+# Debian's source package into a static library, with one change of ours to its Qt layer:
+# printable ASCII is measured from a table of the font's advances, which makes typing on very long
+# lines as fast as in the GTK editors. scripts/qscintilla-source.sh gets the source with the
+# system's package client and checks its digest; VKELTO_QSCINTILLA_SOURCE_DIR names an unpacked
+# copy instead (offline builds). With VKELTO_QSCINTILLA_FROM_SOURCE off, the distribution's
+# library is used as it is.
 option(VKELTO_QSCINTILLA_FROM_SOURCE
-       "Build QScintilla from its source with faster text measuring instead of using the system's" OFF)
+       "Build QScintilla from its source with faster text measuring instead of using the system's" ON)
 
 if(NOT VKELTO_QSCINTILLA_FROM_SOURCE)
   find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
@@ -20,6 +22,32 @@ if(NOT VKELTO_QSCINTILLA_FROM_SOURCE)
     INTERFACE_INCLUDE_DIRECTORIES "${QSCINTILLA_INCLUDE_DIR}"
     INTERFACE_COMPILE_DEFINITIONS "QSCINTILLA_DLL")
   return()
+endif()
+
+set(VKELTO_QSCINTILLA_SOURCE_DIR "" CACHE PATH
+    "An unpacked QScintilla 2.13.3 source (qscintilla2_2.13.3+dfsg.orig.tar.gz); empty: get it")
+set(qsci "${VKELTO_QSCINTILLA_SOURCE_DIR}")
+if(NOT qsci)
+  set(qsci_cache "${CMAKE_BINARY_DIR}/_deps")
+  if(DEFINED ENV{VKELTO_CACHE})
+    set(qsci_cache "$ENV{VKELTO_CACHE}")
+  endif()
+  execute_process(COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../scripts/qscintilla-source.sh"
+                          "${qsci_cache}"
+                  OUTPUT_VARIABLE qsci_out ERROR_VARIABLE qsci_error RESULT_VARIABLE qsci_status
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT qsci_status EQUAL 0)
+    message(FATAL_ERROR "${qsci_error}\n"
+      "QScintilla's source could not be obtained. Either get it by hand (apt-get source "
+      "qscintilla2, with deb-src lines in the package sources) and configure with "
+      "-DVKELTO_QSCINTILLA_SOURCE_DIR=<the unpacked qscintilla2-2.13.3+dfsg folder>, or build "
+      "with Debian's library: -DVKELTO_QSCINTILLA_FROM_SOURCE=OFF (package "
+      "libqscintilla2-qt6-dev), on which typing at the end of very long lines is slow.")
+  endif()
+  string(REGEX REPLACE ".*\n" "" qsci "${qsci_out}")
+endif()
+if(NOT EXISTS "${qsci}/src/PlatQt.cpp")
+  message(FATAL_ERROR "${qsci} does not hold QScintilla's source (src/PlatQt.cpp is missing)")
 endif()
 
 find_program(VKELTO_PATCH_PROGRAM patch REQUIRED)
@@ -50,19 +78,25 @@ file(COPY_FILE ${qsci_platform}.new ${qsci_platform} ONLY_IF_DIFFERENT)
 file(REMOVE ${qsci_platform}.new)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qsci_patch} ${qsci}/src/PlatQt.cpp)
 
+# Only the editing core and its Qt layer: VKELTO colours the text itself, so none of Scintilla's
+# lexers nor QScintilla's lexer classes are built (QsciLexer, the base the widget refers to, is).
 file(GLOB qsci_sources ${qsci}/src/*.cpp ${qsci}/scintilla/src/*.cpp
-     ${qsci}/scintilla/lexlib/*.cpp ${qsci}/scintilla/lexers/*.cpp)
-list(REMOVE_ITEM qsci_sources ${qsci}/src/PlatQt.cpp)
+     ${qsci}/scintilla/lexlib/CharacterCategory.cpp ${qsci}/scintilla/lexlib/CharacterSet.cpp)
+list(FILTER qsci_sources EXCLUDE REGEX "/src/qscilexer[a-z0-9]+\\.cpp$")
+list(REMOVE_ITEM qsci_sources ${qsci}/src/PlatQt.cpp ${qsci}/scintilla/src/Catalogue.cpp
+     ${qsci}/scintilla/src/ExternalLexer.cpp)
 if(NOT APPLE)
   list(REMOVE_ITEM qsci_sources ${qsci}/src/MacPasteboardMime.cpp)
 endif()
 # The headers that declare QObjects go through moc.
 file(GLOB qsci_headers ${qsci}/src/Qsci/*.h ${qsci}/src/*.h)
-add_library(vkelto_qscintilla STATIC ${qsci_sources} ${qsci_platform} ${qsci_headers})
+list(FILTER qsci_headers EXCLUDE REGEX "/qscilexer[a-z0-9]+\\.h$")
+add_library(vkelto_qscintilla STATIC ${qsci_sources} ${qsci_platform} ${qsci_headers}
+            ${CMAKE_CURRENT_LIST_DIR}/qscintilla-without-lexers.cpp)
 target_include_directories(vkelto_qscintilla SYSTEM PUBLIC ${qsci}/src)
 target_include_directories(vkelto_qscintilla PRIVATE ${qsci}/scintilla/include
                            ${qsci}/scintilla/lexlib ${qsci}/scintilla/src)
-target_compile_definitions(vkelto_qscintilla PRIVATE SCINTILLA_QT SCI_LEXER INCLUDE_DEPRECATED_FEATURES)
+target_compile_definitions(vkelto_qscintilla PRIVATE SCINTILLA_QT INCLUDE_DEPRECATED_FEATURES)
 # Its own code, built as its authors build it: without our warnings.
 target_compile_options(vkelto_qscintilla PRIVATE $<IF:$<CXX_COMPILER_ID:MSVC>,/w,-w>)
 set_target_properties(vkelto_qscintilla PROPERTIES POSITION_INDEPENDENT_CODE ON

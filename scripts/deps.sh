@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages VKELTO needs to build and test, when any is missing.
+# Installs the Debian 12 packages VKELTO needs, when any is missing.
+#
+#   scripts/deps.sh          what building and running the program needs (scripts/run.sh)
+#   scripts/deps.sh --test   that, and what the tests, the fuzz harnesses, the packaging check
+#                            and the benchmarks need (scripts/test.sh)
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgl-dev libx11-dev libxtst-dev libxdamage-dev
-          xvfb xauth clang-format clang libclang-rt-14-dev llvm
-          desktop-file-utils appstream shared-mime-info x11-utils lintian man-db
-          dosbox nasm curl ca-certificates patch)
+# The editing component is built from Debian's source of QScintilla (scripts/qscintilla-source.sh
+# gets it with apt-get) and changed with patch.
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev libx11-dev patch)
+if [ "${1:-}" = --test ]; then
+  # Debian's own QScintilla, which the editor's tests are run against too; X servers and X
+  # extensions for the tests that type and look at the screen; clang and LLVM for the fuzz
+  # harnesses and the leak checker; the packaging check's tools; nasm and DOSBox for the DOS
+  # programs the tests run.
+  packages+=(libqscintilla2-qt6-dev libxtst-dev libxdamage-dev xvfb xauth x11-utils
+             clang-format clang libclang-rt-14-dev llvm
+             desktop-file-utils appstream shared-mime-info lintian man-db
+             dosbox nasm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,25 +4,19 @@
 # fuzz harnesses for a short run, and the packaging check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh --test
 # The code is kept formatted with the repository's .clang-format.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKELTO_WERROR=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
-# The editor's tests again with QScintilla built from Debian's source with the faster text
-# measuring, when its archive can be fetched.
-qsci_url=$(sed -n 's/^ *URL \(https:.*\)/\1/p' cmake/QScintilla.cmake)
-if curl -fsI --max-time 30 "$qsci_url" >/dev/null; then
-  cmake -S . -B build-qsci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKELTO_WERROR=ON \
-        -DVKELTO_QSCINTILLA_FROM_SOURCE=ON -DVKELTO_BENCH=OFF
-  mapfile -t editor_tests < <(cd tests/editor && ls tst_*.cpp | sed 's/\.cpp$//')
-  cmake --build build-qsci -j "$jobs" --target vkelto "${editor_tests[@]}"
-  (cd build-qsci && ctest --output-on-failure -j "$jobs" -R '^editor\.')
-else
-  echo "QScintilla's source archive cannot be fetched: the build from source is not tested" >&2
-fi
+# The editor's tests again with Debian's QScintilla, which the program can be built with too.
+cmake -S . -B build-system -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKELTO_WERROR=ON \
+      -DVKELTO_QSCINTILLA_FROM_SOURCE=OFF -DVKELTO_BENCH=OFF
+mapfile -t editor_tests < <(cd tests/editor && ls tst_*.cpp | sed 's/\.cpp$//')
+cmake --build build-system -j "$jobs" --target vkelto "${editor_tests[@]}"
+(cd build-system && ctest --output-on-failure -j "$jobs" -R '^editor\.')
 if [ "${VKELTO_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVKELTO_WERROR=ON \
         -DVKELTO_SANITIZE=address,undefined -DVKELTO_BENCH=OFF
