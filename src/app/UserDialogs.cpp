@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QSpacerItem>
 
+#include "app/ScreenFit.h"
+
 namespace {
 
 UserDialogs* installed = nullptr;
@@ -149,26 +151,31 @@ QStringList StandardDialogs::choose(const FileChoice& choice) {
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         break;
     }
+    ScreenFit::fitOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
 }
 
 int StandardDialogs::run(QDialog& dialog) {
+    ScreenFit::fitOnScreen(dialog);
     return dialog.exec();
 }
 
 bool StandardDialogs::setUpPrinter(QPrinter& printer, bool printDialog) {
     if (printDialog) {
         QPrintDialog dialog(&printer, owner());
+        ScreenFit::fitOnScreen(dialog);
         return dialog.exec() == QDialog::Accepted;
     }
     QPageSetupDialog dialog(&printer, owner());
+    ScreenFit::fitOnScreen(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void StandardDialogs::previewPrint(QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
     QPrintPreviewDialog dialog(&printer, owner());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+    ScreenFit::fitOnScreen(dialog);
     dialog.exec();
 }

@@ -74,6 +74,10 @@ void Bookmarks::clearAll(CKeltoView& view) {
     fitMargin(view);
 }
 
+bool Bookmarks::any(const CKeltoView& view) {
+    return view.SendScintilla(QsciScintillaBase::SCI_MARKERNEXT, 0UL, kMask) >= 0;
+}
+
 int Bookmarks::next(const CKeltoView& view, int line) {
     long found = view.SendScintilla(QsciScintillaBase::SCI_MARKERNEXT,
                                     static_cast<unsigned long>(line + 1), kMask);
@@ -95,16 +99,19 @@ int Bookmarks::previous(const CKeltoView& view, int line) {
 
 void Bookmarks::registerCommands(CKeltoView& view, CommandMap& map) {
     CKeltoView* target = &view;
-    // Finding the next mark may walk the whole text, so Next, Previous and Clear stay
-    // available and simply find nothing when no line is marked.
+    auto anyMarked = [target] { return any(*target); };
     map.on(
            Cmd::InsertBookmark, [target] { insert(*target, caretLine(*target)); },
            [target] { return !isMarked(*target, caretLine(*target)); })
         .on(
             Cmd::DeleteBookmark, [target] { remove(*target, caretLine(*target)); },
             [target] { return isMarked(*target, caretLine(*target)); })
-        .on(Cmd::NextBookmark, [target] { goToLine(*target, next(*target, caretLine(*target))); })
-        .on(Cmd::PreviousBookmark,
-            [target] { goToLine(*target, previous(*target, caretLine(*target))); })
-        .on(Cmd::ClearBookmarks, [target] { clearAll(*target); });
+        .on(
+            Cmd::NextBookmark, [target] { goToLine(*target, next(*target, caretLine(*target))); },
+            anyMarked)
+        .on(
+            Cmd::PreviousBookmark,
+            [target] { goToLine(*target, previous(*target, caretLine(*target))); }, anyMarked)
+        .on(
+            Cmd::ClearBookmarks, [target] { clearAll(*target); }, anyMarked);
 }

@@ -17,6 +17,9 @@ void setUp(CKeltoView& view);
 void fitMargin(CKeltoView& view);
 
 bool isMarked(const CKeltoView& view, int line);
+// Whether any line carries a bookmark. It looks from the top for the first mark, a walk over
+// the lines' marker slots that stays cheap enough for a menu opening.
+bool any(const CKeltoView& view);
 void insert(CKeltoView& view, int line);
 void remove(CKeltoView& view, int line);
 void clearAll(CKeltoView& view);

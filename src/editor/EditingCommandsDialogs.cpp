@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/ProfileKeys.h"
+#include "app/ScreenFit.h"
 #include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
@@ -137,6 +138,7 @@ CPropsGen::CPropsGen(CKeltoDoc* document, CKeltoView& view, QWidget* parent)
 
 void CPropsGen::OnInitDialog() {
     m_fileName->setText(m_document ? m_document->name() : QString());
+    ScreenFit::showWholeText(*m_fileName);
     m_size->setText(QString::number(m_view.GetTextLength()));
     m_lines->setText(QString::number(m_view.GetLineCount()));
     m_tabs->setText(QString::number(m_view.TabWidth()));

@@ -25,6 +25,7 @@
 #include "app/AppState.h"
 #include "app/Profile.h"
 #include "app/ProfileKeys.h"
+#include "app/ScreenFit.h"
 #include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
@@ -33,6 +34,7 @@
 #include "mainframe/CommandIds.h"
 #include "mainframe/CommandRouter.h"
 #include "mainframe/CommandTable.h"
+#include "mainframe/FindBar.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/LockKeyPanes.h"
 #include "mainframe/WindowTabs.h"
@@ -45,6 +47,9 @@ namespace {
 constexpr const char* kToolbarLayoutKey = "Layout";
 // The toolkit's layout leaves out the status bar; whether it shows is kept beside it.
 constexpr const char* kStatusBarShownKey = "StatusBar";
+
+// The tree shows six items or so at this height.
+constexpr int kTreeMinimumHeight = 120;
 
 QString barName(int id) {
     return QString("bar%1").arg(id);
@@ -83,9 +88,9 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     m_documents.setMdiArea(m_mdiClient);
     m_windowTabs->apply(ProfileKeys::tabbed.isSet());
 
-    // 30 pixels in from each edge of the screen.
+    // 30 pixels in from each edge of the screen's free area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
+        const QRect area = screen->availableGeometry();
         setGeometry(area.x() + 30, area.y() + 30, area.width() - 60, area.height() - 60);
     }
 
@@ -103,6 +108,8 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
         restoreState(layout);
     statusBar()->setVisible(
         Profile::GetProfileInt(ProfileKeys::kToolbarState, kStatusBarShownKey, 1) != 0);
+    // A small or strongly scaled screen may leave less than the bars ask for.
+    ScreenFit::fitOnScreen(*this);
 
     connect(m_mdiClient, &CMdiClient::rightButtonReleased, this,
             [this](const QPoint& at) { trackPopup(MenuResources::MdiClientPopup, at); });
@@ -296,16 +303,17 @@ void CMainFrame::createToolBars() {
     QToolBar* findBar = makeBar(FindBarId, "Find toolbar", {32853});
     findBar->setMinimumHeight(32);
     findBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-    m_findBox = new QComboBox;
+    m_findBox = new FindBox;
     m_findBox->setObjectName("findBox");
-    m_findBox->setEditable(true);
-    m_findBox->setInsertPolicy(QComboBox::NoInsert);
-    m_findBox->setFixedWidth(180);
     // Find Now's enable rule reads the box: each edit asks for the idle refresh.
     connect(m_findBox, &QComboBox::editTextChanged, &m_router, &CommandRouter::scheduleRefresh);
     findBar->addWidget(m_findBox);
     findBar->addAction(m_actions.value(Cmd::DetailedFind));
     findBar->addAction(m_actions.value(Cmd::EditFind));
+    // In a crowded row the bar keeps the room for its buttons and the narrowest find box, so
+    // the row takes the room from the buttons of the other bars and the box stays in reach.
+    findBar->setMinimumWidth(findBar->sizeHint().width() - m_findBox->sizeHint().width() +
+                             m_findBox->minimumSizeHint().width());
 
     QToolBar* insertBar = makeBar(InsertBarId, "Insert toolbar", {32813, 32854, 32862});
     insertBar->setMinimumHeight(32);
@@ -318,7 +326,11 @@ void CMainFrame::createToolBars() {
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setDragEnabled(false);
-    m_tree->setFixedSize(200, 500);
+    // 500 pixels high where there is room; on a small screen it gives way down to a few items.
+    m_tree->setFixedWidth(200);
+    m_tree->setMinimumHeight(kTreeMinimumHeight);
+    m_tree->setMaximumHeight(500);
+    m_tree->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     treeBar->addWidget(m_tree);
     treeBar->addAction(m_actions.value(Cmd::TreePicture));
     // The picture below the tree spans the tree's width, at the size it is drawn at.

@@ -37,6 +37,19 @@ void FindBar::PushFindHistory(QComboBox& box, const QString& text) {
     box.setEditText(editText);
 }
 
+FindBox::FindBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // The narrowest the box gets, by its minimum size hint.
+    setMinimumContentsLength(kNarrowestCharacters);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
+QSize FindBox::sizeHint() const {
+    const QSize natural = QComboBox::sizeHint();
+    return {qMax(kPreferredWidth, minimumSizeHint().width()), natural.height()};
+}
+
 QString FindBar::findBoxText(const QComboBox& box) {
     return box.currentText().left(kMaxFindText);
 }

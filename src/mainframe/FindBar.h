@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,6 @@
 
 class CKeltoView;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -40,6 +40,19 @@ void findNow(CKeltoView& view);
 void detailedFind();
 
 } // namespace FindBar
+
+// The find box on the Find toolbar: a drop-down with an edit field and the recent texts,
+// unsorted. It is 180 pixels wide where the toolbar row has room, and narrows to about ten
+// characters before the toolbar would hide it.
+class FindBox : public QComboBox {
+    Q_OBJECT
+public:
+    static constexpr int kPreferredWidth = 180;
+    static constexpr int kNarrowestCharacters = 10;
+
+    explicit FindBox(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+};
 
 // The "Find in File(s)" dialog. "Find" accepts with the search the controls describe; "Find
 // File" lists the files below the chosen folder whose names match, and "Open" opens the

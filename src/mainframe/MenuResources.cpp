@@ -75,9 +75,10 @@ std::vector<MenuItem> buildMenu129() {
          cmd("&Editor Properties", 32778), sep(), checked("&Wordwrap", 32809),
          checked("Formattin&g", 32861), cmd("Refres&h\tF5", 32806), checked("Line &Numbers", 33000),
          sep(), cmd("&Zoom In\tCtrl++", 33001), cmd("Zoom O&ut\tCtrl+-", 33002),
-         cmd("N&ormal Size\tCtrl+0", 33003), sep(), checked("Show Build Marks", 33050),
-         cmd("Clear Build Marks", 33051), cmd("Next Build Mark\tF4", 33052),
-         cmd("Previous Build Mark\tShift+F4", 33053), sep(), cmd("&Properties\tAlt+Enter", 32779)});
+         cmd("N&ormal Size\tCtrl+0", 33003), sep(), checked("Show Build &Marks", 33050),
+         cmd("&Clear Build Marks", 33051), cmd("Ne&xt Build Mark\tF4", 33052),
+         cmd("Pre&vious Build Mark\tShift+F4", 33053), sep(),
+         cmd("&Properties\tAlt+Enter", 32779)});
     return {
         sub("&File",
             {cmd("&New\tCtrl+N", 57600), cmd("&Open...\tCtrl+O", 57601),

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -58,6 +59,7 @@ private slots:
 
     void propertiesOfAnUnsavedDocument();
     void propertiesShowWhenASavedFileWasWritten();
+    void propertiesShowTheWholePathOfALongName();
     void propertiesChangeTabsOfThisViewOnly();
     void propertiesSetDefaultWritesTabstops();
     void propertiesRefuseTabsOutsideTheRange_data();
@@ -373,6 +375,31 @@ void TestEditingCommands::propertiesShowWhenASavedFileWasWritten() {
     QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(name, view->GetDocument()->GetPathName());
     QVERIFY(!saved.isEmpty());
+}
+
+// The "Filename:" box is as wide as the path it shows, so none of it is scrolled out of view.
+void TestEditingCommands::propertiesShowTheWholePathOfALongName() {
+    const QString folder = m_dir->filePath("projects/kelto-examples/hello-world");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath("hello_world_program.asm");
+    QVERIFY(TestSupport::writeFile(path, "NOP\r\n"));
+    m_run->app->documents().OpenDocumentFile(path);
+    QString shown;
+    int firstVisible = -1;
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
+        dialog.show();
+        auto* box = control<QLineEdit>(dialog, "1025");
+        shown = box->text();
+        // With the caret at the end, the start of the path is still at the box's left edge.
+        // The box scrolls its text as it paints.
+        box->setCursorPosition(static_cast<int>(shown.size()));
+        box->grab();
+        firstVisible = box->cursorPositionAt(box->contentsRect().topLeft() + QPoint(4, 4));
+        return press(dialog, "2");
+    });
+    QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
+    QCOMPARE(shown, QDir::toNativeSeparators(path));
+    QCOMPARE(firstVisible, 0);
 }
 
 void TestEditingCommands::propertiesChangeTabsOfThisViewOnly() {

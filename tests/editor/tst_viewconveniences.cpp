@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -292,9 +293,43 @@ private slots:
                     frame().action(id)->isEnabled());
         frame().action(Cmd::ClearBookmarks)->trigger();
         QVERIFY(markedLines(view).isEmpty());
-        // With no marks left, Next finds nothing and leaves the caret alone.
-        trigger(Cmd::NextBookmark);
+        // With no marks left, F2 is not taken and leaves the caret alone.
+        QTest::keyClick(view, Qt::Key_F2);
         QCOMPARE(view->LineFromChar(-1), 4);
+    }
+
+    // Next, Previous and Clear All have nothing to do until the active window has a bookmark.
+    void goingToAndClearingBookmarksNeedsOneInTheActiveWindow() {
+        const QList<int> needMark = {Cmd::NextBookmark, Cmd::PreviousBookmark, Cmd::ClearBookmarks};
+        auto enabledInMenu = [this, &needMark] {
+            QList<QAction*> actions;
+            for (int id : needMark)
+                actions << frame().action(id);
+            frame().updateActions(actions);
+            QList<bool> enabled;
+            for (QAction* action : actions)
+                enabled << action->isEnabled();
+            return enabled;
+        };
+        const QList<bool> none = {false, false, false};
+        const QList<bool> all = {true, true, true};
+        CKeltoView* marked = m_run->newView(numberedLines(5));
+        QCOMPARE(enabledInMenu(), none);
+        putCaretOnLine(marked, 2);
+        trigger(Cmd::InsertBookmark);
+        QCOMPARE(enabledInMenu(), all);
+
+        CKeltoView* unmarked = m_run->newView(numberedLines(5));
+        QCOMPARE(app().documents().activeView(), unmarked);
+        QCOMPARE(enabledInMenu(), none);
+        QVERIFY(!run(Cmd::ClearBookmarks));
+
+        frame().mdiClient()->setActiveSubWindow(frame().mdiClient()->subWindowList().first());
+        QTRY_COMPARE(app().documents().activeView(), marked);
+        QCOMPARE(enabledInMenu(), all);
+        putCaretOnLine(marked, 2);
+        trigger(Cmd::DeleteBookmark);
+        QCOMPARE(enabledInMenu(), none);
     }
 
     void bookmarksBelongToTheirWindow() {

@@ -48,7 +48,7 @@ private slots:
 
     void windowSitsThirtyPixelsInFromEachEdge() {
         TestSupport::StartedApp started;
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect window = started.frame().geometry();
         QCOMPARE(window.topLeft(), screen.topLeft() + QPoint(30, 30));
         QCOMPARE(window.size(), screen.size() - QSize(60, 60));
@@ -158,6 +158,24 @@ private slots:
         // Placeholders and the picture have no handler.
         QVERIFY(!state(Cmd::TreePicture).enabled);
         QVERIFY(!state(Cmd::FindBoxPlaceholder).enabled);
+    }
+
+    // In a window too narrow for every bar at its full width, the find box narrows and stays
+    // on its bar instead of going behind the bar's extension button.
+    void theFindBoxStaysInReachAt800PixelsWide() {
+        TestSupport::StartedApp started;
+        CMainFrame& frame = started.frame();
+        frame.resize(800, frame.height());
+        QToolBar* bar = frame.toolBar(CMainFrame::FindBarId);
+        QComboBox* box = frame.findBox();
+        QTRY_COMPARE(frame.width(), 800);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(bar->rect().contains(box->geometry()));
+        QVERIFY(frame.rect().contains(bar->geometry()));
+        QVERIFY(box->width() >= box->minimumSizeHint().width());
+        // With room to spare it has its full width again.
+        frame.resize(1600, frame.height());
+        QTRY_COMPARE(box->width(), box->sizeHint().width());
     }
 
     void toolbarTogglesShowAndHideWithCheckMarks_data() {

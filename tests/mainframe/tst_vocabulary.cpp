@@ -136,10 +136,10 @@ const char* const kMenu129[] = {
     "Zoom O&ut\tCtrl+-=33002",
     "N&ormal Size\tCtrl+0=33003",
     "-",
-    "Show Build Marks=33050",
-    "Clear Build Marks=33051",
-    "Next Build Mark\tF4=33052",
-    "Previous Build Mark\tShift+F4=33053",
+    "Show Build &Marks=33050",
+    "&Clear Build Marks=33051",
+    "Ne&xt Build Mark\tF4=33052",
+    "Pre&vious Build Mark\tShift+F4=33053",
     "-",
     "&Properties\tAlt+Enter=32779",
     "#&Insert",
@@ -397,6 +397,71 @@ QStringList menuBarLines(CMainFrame& frame) {
     return out;
 }
 
+// The Alt letter of an item's text in lower case: the character after a single "&" ("&&"
+// shows an ampersand); empty when the text has none.
+QString altLetter(const QString& text) {
+    for (qsizetype at = text.indexOf('&'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf('&', at + 2))
+        if (text[at + 1] != '&')
+            return text.mid(at + 1, 1).toLower();
+    return {};
+}
+
+// The items that the menus have always shown without an Alt letter; every other item has one.
+const QStringList kItemsWithoutLetter = {
+    "New Workspace",
+    "Open Workspace",
+    "Recent File",
+    "(No Recent Workspaces)",
+    "Close All",
+    "Go  to...",
+    "Make Selection Upper\tCtrl+Shift+U",
+    "Make Selection Lower\tCtrl+U",
+    "Output",
+    "Save Workspace",
+};
+
+// The one item that has always shared its letter with another of its menu ("&Vandrell
+// Software" in the Internet menu).
+const QString kItemSharingItsLetter = "Check &Version";
+
+// Lists, for one menu and its submenus, each item whose letter another item of the same menu
+// has, and (when asked) each item without a letter.
+void letterFaults(QMenu* menu, const QString& path, bool everyItemHasOne, QStringList& faults) {
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QHash<QString, QString> owners;
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        const QString text = action->menu() ? action->menu()->title() : action->text();
+        const QString letter = altLetter(text);
+        if (letter.isEmpty()) {
+            if (everyItemHasOne && !kItemsWithoutLetter.contains(text))
+                faults << path + ": no letter in " + text;
+        } else if (owners.contains(letter) && text != kItemSharingItsLetter)
+            faults << path + ": " + text + " has the letter of " + owners.value(letter);
+        else
+            owners.insert(letter, text);
+        if (action->menu())
+            letterFaults(action->menu(), path + " > " + text, everyItemHasOne, faults);
+    }
+}
+
+QStringList menuBarLetterFaults(CMainFrame& frame) {
+    QStringList faults;
+    QHash<QString, QString> owners;
+    const QString bar = QString("menu %1").arg(frame.currentMenuId());
+    for (QAction* top : frame.menuBar()->actions()) {
+        const QString title = top->menu()->title();
+        const QString letter = altLetter(title);
+        if (owners.contains(letter))
+            faults << bar + ": " + title + " has the letter of " + owners.value(letter);
+        owners.insert(letter, title);
+        letterFaults(top->menu(), bar + " > " + title, true, faults);
+    }
+    return faults;
+}
+
 QStringList flattenSubmenus(QStringList list) {
     for (QString& line : list)
         if (line.startsWith("  "))
@@ -440,6 +505,21 @@ private slots:
         }
         QCOMPARE(out, lines(kPopups));
         QVERIFY(!started.frame().createPopup(8));
+    }
+
+    // Alt and a letter picks one item of the open menu: within each menu every item has its
+    // own letter. Popups keep their items without letters, but no two share one.
+    void everyMenuItemHasALetterOfItsOwn() {
+        TestSupport::StartedApp started;
+        QStringList faults = menuBarLetterFaults(started.frame());
+        QVERIFY(app().router().execute(Cmd::FileNew));
+        QCOMPARE(started.frame().currentMenuId(), 129);
+        faults << menuBarLetterFaults(started.frame());
+        for (int position = 0; position < 8; ++position) {
+            std::unique_ptr<QMenu> popup(started.frame().createPopup(position));
+            letterFaults(popup.get(), popup->title(), false, faults);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void everyCommandHasItsPromptAndToolTip() {
