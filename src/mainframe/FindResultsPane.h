@@ -74,7 +74,6 @@ public:
     bool isSearching() const { return m_search.isRunning(); }
 
     QTreeView* list() const { return m_list; }
-    const FindResultsModel& results() const { return *m_results; }
     QPushButton* stopButton() const { return m_stopButton; }
     // What the status bar was last told.
     QString summary() const;
