@@ -1,6 +1,8 @@
 // Find in Files over 10,000 files: a search through the "Find Results" pane, to the last row,
 // against `grep -rn` on the same tree (target: within twice grep's time), while keys sent to a
-// source view every few milliseconds are answered in under 50 ms each.
+// source view every few milliseconds are answered in under 50 ms each. Then a search of 6,000
+// files with 120 matches each, which the pane stops at the matches it keeps: the slowest key
+// meanwhile (the same target) and how much the peak memory grew.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -34,6 +36,8 @@ constexpr double kTimeShare = 2.0;
 constexpr double kKeyTargetMs = 50.0;
 constexpr int kKeyIntervalMs = 5;
 constexpr const char* kText = "table_entry";
+constexpr int kCrowdedFiles = 6000;
+constexpr int kMatchesPerFile = 120;
 
 // A source of some 4 KB; every tenth file names the searched symbol on two lines.
 QByteArray sourceText(int index) {
@@ -62,6 +66,20 @@ void writeTree(const QString& root) {
         QFile file(QDir(root).filePath(name));
         file.open(QIODevice::WriteOnly);
         file.write(sourceText(i));
+    }
+}
+
+// Files in which every line holds the searched text.
+void writeCrowdedTree(const QString& root) {
+    QByteArray text;
+    for (int line = 0; line < kMatchesPerFile; ++line)
+        text += "        call    table_entry     ; entry " + QByteArray::number(line) + "\r\n";
+    for (int i = 0; i < kCrowdedFiles; ++i) {
+        const QString folder = QString("part%1").arg(i / 100);
+        QDir(root).mkpath(folder);
+        QFile file(QDir(root).filePath(QString("%1/file%2.asm").arg(folder).arg(i)));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
     }
 }
 
@@ -138,9 +156,9 @@ PaneRun searchInPane(FindResultsPane& pane, const QString& root, const FileSearc
     while (finished.isEmpty())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     PaneRun run{msSince(timer), 0};
-    const QTreeWidget& list = *pane.list();
-    for (int i = 0; i < list.topLevelItemCount(); ++i)
-        run.rows += list.topLevelItem(i)->childCount();
+    const QAbstractItemModel& rows = *pane.list()->model();
+    for (int i = 0; i < rows.rowCount(); ++i)
+        run.rows += rows.rowCount(rows.index(i, 0));
     return run;
 }
 
@@ -176,6 +194,21 @@ bool compare(FindResultsPane& pane, KeyProbe& probe, const QString& grep, const 
     return ok;
 }
 
+bool searchCrowded(FindResultsPane& pane, KeyProbe& probe, const QString& root) {
+    const long peakBefore = BenchSupport::statusKilobytes("VmHWM");
+    probe.start();
+    const PaneRun pass = searchInPane(pane, root, {kText, true, false, {}});
+    probe.stop();
+    const QByteArray matches = QByteArray::number(kCrowdedFiles * kMatchesPerFile);
+    BenchSupport::note("find " + matches + " matches, ms to the stop", pass.ms, "ms");
+    BenchSupport::note("find " + matches + " matches, rows kept", pass.rows, "");
+    BenchSupport::note("find " + matches + " matches, peak memory grew",
+                       double(BenchSupport::statusKilobytes("VmHWM") - peakBefore) / 1024, "MB");
+    return BenchSupport::figure("slowest of " + QByteArray::number(probe.keys()) +
+                                    " keys meanwhile",
+                                probe.worstMs(), "ms", kKeyTargetMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +221,8 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir tree;
     writeTree(tree.path());
+    QTemporaryDir crowded;
+    writeCrowdedTree(crowded.path());
 
     QMainWindow frame;
     auto* pane = new FindResultsPane(frame);
@@ -205,5 +240,6 @@ int main(int argc, char** argv) {
 
     bool ok = compare(*pane, probe, grep, tree.path(), true);
     ok &= compare(*pane, probe, grep, tree.path(), false);
+    ok &= searchCrowded(*pane, probe, crowded.path());
     return ok ? 0 : 1;
 }

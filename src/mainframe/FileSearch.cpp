@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "app/Platform.h"
 
@@ -15,6 +17,9 @@ namespace {
 
 // A batch of matches goes to the interface at least this often while a search finds any.
 constexpr qint64 kReportIntervalMs = 50;
+// A batch this large is full: the walk waits for the one before it to be taken. Adding it to a
+// list should cost the interface a few milliseconds at most.
+constexpr qsizetype kFullBatch = 2000;
 
 bool isInside(const QString& path, const QString& root) {
     return path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
@@ -167,8 +172,9 @@ void FileSearch::forEachFile(const QString& folder,
     }
 }
 
-QList<FileSearch::Match> FileSearch::searchFile(const QString& path, const Query& query) {
-    if (query.text.isEmpty())
+QList<FileSearch::Match> FileSearch::searchFile(const QString& path, const Query& query,
+                                                qsizetype maxMatches) {
+    if (query.text.isEmpty() || maxMatches <= 0)
         return {};
     const std::optional<QByteArray> bytes = searchableBytes(path);
     if (!bytes)
@@ -217,6 +223,8 @@ QList<FileSearch::Match> FileSearch::searchFile(const QString& path, const Query
         match.shownLength = static_cast<int>(
             std::min<qsizetype>(length, match.shownText.size() - match.shownStart));
         matches << match;
+        if (matches.size() == maxMatches)
+            break;
         at += length - 1;
     }
     return matches;
@@ -230,8 +238,22 @@ bool FileSearch::nameMatches(const QString& fileName, const QString& pattern) {
     return expression.match(fileName).hasMatch();
 }
 
+// The slot of the one batch on its way from the walk to the owning thread.
+struct FolderSearch::Handover {
+    std::atomic_bool stop = false;
+    std::mutex mutex;
+    std::condition_variable taken;
+    bool waiting = false; // a batch is there, not taken yet
+    QList<FileSearch::Match> batch;
+    int visited = 0;
+};
+
 FolderSearch::FolderSearch(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QList<FileSearch::Match>>();
+    // A zero timer runs once the posted events and input waiting are handled.
+    m_takeTimer.setSingleShot(true);
+    m_takeTimer.setInterval(0);
+    connect(&m_takeTimer, &QTimer::timeout, this, &FolderSearch::take);
 }
 
 FolderSearch::~FolderSearch() {
@@ -239,45 +261,77 @@ FolderSearch::~FolderSearch() {
 }
 
 void FolderSearch::join() {
-    if (m_stop)
-        *m_stop = true;
+    stop();
     if (m_thread)
         m_thread->wait();
     m_thread.reset();
 }
 
 void FolderSearch::stop() {
-    if (m_stop)
-        *m_stop = true;
+    if (!m_handover)
+        return;
+    {
+        // Under the lock, so that a walk about to wait for the slot sees the stop.
+        const std::lock_guard lock(m_handover->mutex);
+        m_handover->stop = true;
+    }
+    m_handover->taken.notify_all();
+}
+
+void FolderSearch::take() {
+    if (!m_handover)
+        return;
+    QList<FileSearch::Match> batch;
+    int visited = 0;
+    {
+        const std::lock_guard lock(m_handover->mutex);
+        if (!m_handover->waiting || m_handover->stop)
+            return;
+        batch.swap(m_handover->batch);
+        visited = m_handover->visited;
+        m_handover->waiting = false;
+    }
+    m_handover->taken.notify_all();
+    const std::shared_ptr<Handover> handover = m_handover;
+    if (!batch.isEmpty())
+        emit found(batch);
+    if (!handover->stop)
+        emit progress(visited);
 }
 
 void FolderSearch::start(const QString& folder, PerFile perFile) {
     join();
-    // Reports of an earlier search may still be queued; a fresh flag tells them apart.
-    auto stopFlag = std::make_shared<std::atomic_bool>(false);
-    m_stop = stopFlag;
+    // Reports of an earlier search may still be queued; a fresh slot tells them apart.
+    auto handover = std::make_shared<Handover>();
+    m_handover = handover;
     m_running = true;
-    auto deliver = [this, stopFlag](auto report) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, stopFlag, report] {
-                if (m_stop == stopFlag)
-                    report();
-            },
-            Qt::QueuedConnection);
-    };
-    m_thread.reset(QThread::create([this, folder, perFile, stopFlag, deliver] {
+    m_thread.reset(QThread::create([this, folder, perFile, handover] {
         QList<FileSearch::Match> batch;
         int visited = 0;
         QElapsedTimer sinceReport;
         sinceReport.start();
-        auto flush = [&] {
-            deliver([this, batch, visited] {
-                if (!batch.isEmpty())
-                    emit found(batch);
-                emit progress(visited);
-            });
+        const auto untilTaken = [&](std::unique_lock<std::mutex>& lock) {
+            handover->taken.wait(lock, [&] { return !handover->waiting || handover->stop; });
+        };
+        // Puts the batch in the slot when the slot is free, waiting for that when told to.
+        const auto handOver = [&](bool wait) {
+            std::unique_lock lock(handover->mutex);
+            if (wait)
+                untilTaken(lock);
+            if (handover->waiting || handover->stop)
+                return;
+            handover->batch.swap(batch);
             batch.clear();
+            handover->visited = visited;
+            handover->waiting = true;
+            lock.unlock();
+            QMetaObject::invokeMethod(
+                this,
+                [this, handover] {
+                    if (m_handover == handover)
+                        m_takeTimer.start();
+                },
+                Qt::QueuedConnection);
             sinceReport.restart();
         };
         FileSearch::forEachFile(
@@ -285,17 +339,27 @@ void FolderSearch::start(const QString& folder, PerFile perFile) {
             [&](const QString& path) {
                 batch += perFile(path);
                 ++visited;
-                if (sinceReport.elapsed() >= kReportIntervalMs)
-                    flush();
+                if (batch.size() >= kFullBatch || sinceReport.elapsed() >= kReportIntervalMs)
+                    handOver(batch.size() >= kFullBatch);
                 return true;
             },
-            *stopFlag);
-        flush();
+            handover->stop);
+        handOver(true);
+        {
+            // The end follows the last batch.
+            std::unique_lock lock(handover->mutex);
+            untilTaken(lock);
+        }
         // A stop asked for before the end is reported counts, even when the walk was done.
-        deliver([this, stopFlag] {
-            m_running = false;
-            emit finished(*stopFlag);
-        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, handover] {
+                if (m_handover != handover)
+                    return;
+                m_running = false;
+                emit finished(handover->stop);
+            },
+            Qt::QueuedConnection);
     }));
     m_thread->start();
 }

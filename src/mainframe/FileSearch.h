@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 
 // Searching the files below a folder: which files are visited, what one file yields, and the
@@ -50,10 +52,12 @@ void forEachFile(const QString& folder, const std::function<bool(const QString& 
 // Whether the file name ends in one of the suffixes (every name, when there are none).
 bool hasSuffix(const QString& fileName, const QStringList& suffixes);
 
-// The occurrences of the query's text in one file, in order. A file that is not a regular
-// file, is larger than kMaxFileSize or holds a NUL within its first kBinaryProbe bytes yields
-// none. Valid UTF-8 is read as UTF-8, anything else as 8-bit text, as the view reads it.
-QList<Match> searchFile(const QString& path, const Query& query);
+// The occurrences of the query's text in one file, in order, no more than maxMatches of them.
+// A file that is not a regular file, is larger than kMaxFileSize or holds a NUL within its
+// first kBinaryProbe bytes yields none. Valid UTF-8 is read as UTF-8, anything else as 8-bit
+// text, as the view reads it.
+QList<Match> searchFile(const QString& path, const Query& query,
+                        qsizetype maxMatches = std::numeric_limits<qsizetype>::max());
 
 // Find File's test of a name: with "*" or "?" the text is a pattern of the whole name,
 // otherwise the whole name itself; case is ignored either way.
@@ -65,6 +69,9 @@ Q_DECLARE_METATYPE(FileSearch::Match)
 
 // Runs one search at a time on a worker thread and reports back on the thread that owns it.
 // What each file yields is given by the caller, so the same walk serves Find and Find File.
+// One batch at a time is on its way, taken when the owning thread's event loop has nothing
+// else to do: the walk waits while that batch is not taken and its next one is full, so a
+// search never finds faster than its results are taken, nor holds more than two batches.
 class FolderSearch : public QObject {
     Q_OBJECT
 public:
@@ -76,8 +83,9 @@ public:
 
     // Starts searching below folder, stopping any search still running first.
     void start(const QString& folder, PerFile perFile);
-    // Asks the running search to stop; finished(true) follows. The files of a search are
-    // visited in order, so what was found before the stop is kept.
+    // Asks the running search to stop; finished(true) follows and found() no more. The files
+    // of a search are visited in order, so what was reported before the stop is the whole of
+    // the files it covers; what was found but not reported yet is dropped.
     void stop();
     bool isRunning() const { return m_running; }
 
@@ -88,9 +96,13 @@ signals:
     void finished(bool stopped);
 
 private:
+    struct Handover;
+
     void join();
+    void take();
 
     std::unique_ptr<QThread> m_thread;
-    std::shared_ptr<std::atomic_bool> m_stop;
+    std::shared_ptr<Handover> m_handover;
+    QTimer m_takeTimer;
     bool m_running = false;
 };

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "editor/SourceLocation.h"
@@ -75,22 +75,111 @@ public:
     }
 };
 
-QString matchCount(int matches) {
+QString matchesText(int matches) {
     return matches == 1 ? QString("1 match") : QString("%1 matches").arg(matches);
 }
 
-QString fileCount(int files) {
+QString filesText(int files) {
     return files == 1 ? QString("1 file") : QString("%1 files").arg(files);
 }
 
 } // namespace
 
+void FindResultsModel::add(const QList<FileSearch::Match>& matches) {
+    if (matches.isEmpty())
+        return;
+    QList<File> files;
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        if (files.isEmpty() || matches[i].path != files.last().path)
+            files.append({matches[i].path, m_matches.size() + i, 0});
+        ++files.last().count;
+    }
+    beginInsertRows({}, static_cast<int>(m_files.size()),
+                    static_cast<int>(m_files.size() + files.size() - 1));
+    m_matches += matches;
+    m_files += files;
+    endInsertRows();
+}
+
+void FindResultsModel::clear() {
+    beginResetModel();
+    m_files.clear();
+    m_matches.clear();
+    endResetModel();
+}
+
+// A file row's internal id is 0, a match row's that of its file's row plus one.
+QModelIndex FindResultsModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0 || row >= rowCount(parent))
+        return {};
+    return createIndex(row, column, parent.isValid() ? quintptr(parent.row()) + 1 : 0);
+}
+
+QModelIndex FindResultsModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == 0)
+        return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr(0));
+}
+
+int FindResultsModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid())
+        return static_cast<int>(m_files.size());
+    if (parent.internalId() != 0)
+        return 0;
+    return static_cast<int>(m_files[parent.row()].count);
+}
+
+int FindResultsModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+const FileSearch::Match* FindResultsModel::matchOf(const QModelIndex& index) const {
+    if (!index.isValid() || index.internalId() == 0)
+        return nullptr;
+    return &m_matches[m_files[index.internalId() - 1].first + index.row()];
+}
+
+QVariant FindResultsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const FileSearch::Match* match = matchOf(index);
+    if (!match) {
+        const File& file = m_files[index.row()];
+        if (role == Qt::DisplayRole)
+            return QString("%1 (%2)").arg(QDir::toNativeSeparators(file.path),
+                                          matchesText(static_cast<int>(file.count)));
+        return role == FindResultsPane::PathRole ? QVariant(file.path) : QVariant();
+    }
+    const auto prefix = [match] {
+        return QString("%1(%2): ").arg(QDir::toNativeSeparators(match->path)).arg(match->line);
+    };
+    switch (role) {
+    case Qt::DisplayRole:
+        return prefix() + match->shownText;
+    case FindResultsPane::PathRole:
+        return match->path;
+    case FindResultsPane::LineRole:
+        return match->line;
+    case FindResultsPane::CharacterRole:
+        return match->character;
+    case FindResultsPane::LengthRole:
+        return match->length;
+    case FindResultsPane::HighlightStartRole:
+        return static_cast<int>(prefix().size()) + match->shownStart;
+    case FindResultsPane::HighlightLengthRole:
+        return match->shownLength;
+    default:
+        return {};
+    }
+}
+
 FindResultsPane::FindResultsPane(QMainWindow& frame)
-    : QDockWidget("Find Results", &frame), m_list(new QTreeWidget), m_summary(new QLabel),
-      m_stopButton(new QPushButton("Stop")) {
+    : QDockWidget("Find Results", &frame), m_results(new FindResultsModel(this)),
+      m_list(new QTreeView), m_summary(new QLabel), m_stopButton(new QPushButton("Stop")) {
     setObjectName("findResults");
     setAllowedAreas(Qt::AllDockWidgetAreas);
     m_list->setObjectName("findResultsList");
+    m_list->setModel(m_results);
     m_list->setHeaderHidden(true);
     m_list->setUniformRowHeights(true);
     m_list->setItemDelegate(new MatchDelegate(m_list));
@@ -109,19 +198,25 @@ FindResultsPane::FindResultsPane(QMainWindow& frame)
     layout->addWidget(m_list);
     setWidget(content);
 
-    connect(m_list, &QTreeWidget::itemActivated, this, &FindResultsPane::openItem);
+    connect(m_list, &QTreeView::activated, this, &FindResultsPane::openRow);
     connect(m_stopButton, &QPushButton::clicked, this, &FindResultsPane::stop);
     connect(&m_search, &FolderSearch::found, this, &FindResultsPane::addMatches);
     connect(&m_search, &FolderSearch::progress, this, [this](int visited) {
         m_visited = visited;
-        report(QString("Searching: %1, %2 found").arg(fileCount(m_visited), matchCount(m_matches)));
+        report(QString("Searching: %1, %2 found")
+                   .arg(filesText(m_visited), matchesText(int(m_results->matchCount()))));
     });
     connect(&m_search, &FolderSearch::finished, this, [this](bool stopped) {
         m_stopButton->setEnabled(false);
         const QString found =
             QString("%1 in %2 (%3 searched)")
-                .arg(matchCount(m_matches), fileCount(m_matchedFiles), fileCount(m_visited));
-        report(stopped ? "Search stopped: " + found : found);
+                .arg(matchesText(int(m_results->matchCount())),
+                     filesText(int(m_results->fileCount())), filesText(m_visited));
+        if (m_overCap)
+            report(QString("Search stopped after %1 matches: refine the search to see the rest.")
+                       .arg(kMaxKeptMatches));
+        else
+            report(stopped ? "Search stopped: " + found : found);
         emit searchFinished(stopped);
     });
 }
@@ -132,17 +227,18 @@ FindResultsPane* FindResultsPane::of(QWidget* frame) {
 }
 
 void FindResultsPane::search(const QString& folder, const FileSearch::Query& query) {
-    m_list->clear();
-    m_matches = 0;
-    m_matchedFiles = 0;
+    m_results->clear();
     m_visited = 0;
+    m_overCap = false;
     show();
     raise();
     m_stopButton->setEnabled(true);
     report(QString("Searching %1 for \"%2\"").arg(QDir::toNativeSeparators(folder), query.text));
+    // One match over the cap tells that there are more.
     m_search.start(folder, [query](const QString& path) {
-        return FileSearch::hasSuffix(path, query.suffixes) ? FileSearch::searchFile(path, query)
-                                                           : QList<FileSearch::Match>();
+        return FileSearch::hasSuffix(path, query.suffixes)
+                   ? FileSearch::searchFile(path, query, kMaxKeptMatches + 1)
+                   : QList<FileSearch::Match>();
     });
 }
 
@@ -161,46 +257,24 @@ void FindResultsPane::report(const QString& text) {
 }
 
 void FindResultsPane::addMatches(const QList<FileSearch::Match>& matches) {
-    QTreeWidgetItem* fileItem = nullptr;
-    QString filePath;
-    int inFile = 0;
-    const auto closeFile = [&] {
-        if (fileItem)
-            fileItem->setText(0, QString("%1 (%2)").arg(filePath, matchCount(inFile)));
-    };
-    for (const FileSearch::Match& match : matches) {
-        const QString shownPath = QDir::toNativeSeparators(match.path);
-        if (!fileItem || match.path != fileItem->data(0, PathRole).toString()) {
-            closeFile();
-            fileItem = new QTreeWidgetItem(m_list);
-            fileItem->setData(0, PathRole, match.path);
-            fileItem->setExpanded(true);
-            filePath = shownPath;
-            inFile = 0;
-            ++m_matchedFiles;
-        }
-        const QString prefix = QString("%1(%2): ").arg(shownPath).arg(match.line);
-        auto* row = new QTreeWidgetItem(fileItem, {prefix + match.shownText});
-        row->setData(0, PathRole, match.path);
-        row->setData(0, LineRole, match.line);
-        row->setData(0, CharacterRole, match.character);
-        row->setData(0, LengthRole, match.length);
-        row->setData(0, HighlightStartRole, static_cast<int>(prefix.size()) + match.shownStart);
-        row->setData(0, HighlightLengthRole, match.shownLength);
-        ++inFile;
-        ++m_matches;
+    const qsizetype room = kMaxKeptMatches - m_results->matchCount();
+    const int firstFile = static_cast<int>(m_results->fileCount());
+    if (matches.size() > room) {
+        m_overCap = true;
+        m_search.stop();
+        m_results->add(matches.first(room));
+    } else {
+        m_results->add(matches);
     }
-    closeFile();
+    for (int row = firstFile; row < m_results->fileCount(); ++row)
+        m_list->expand(m_results->index(row, 0));
 }
 
-void FindResultsPane::openItem(QTreeWidgetItem* item) {
-    if (!item)
-        return;
+void FindResultsPane::openRow(const QModelIndex& index) {
     // A file's own row goes to its first match.
-    if (!item->data(0, LineRole).isValid() && item->childCount() > 0)
-        item = item->child(0);
-    if (!item->data(0, LineRole).isValid())
+    const QModelIndex row = index.data(LineRole).isValid() ? index : m_results->index(0, 0, index);
+    if (!row.data(LineRole).isValid())
         return;
-    SourceLocation::open(item->data(0, PathRole).toString(), item->data(0, LineRole).toInt(),
-                         item->data(0, CharacterRole).toInt(), item->data(0, LengthRole).toInt());
+    SourceLocation::open(row.data(PathRole).toString(), row.data(LineRole).toInt(),
+                         row.data(CharacterRole).toInt(), row.data(LengthRole).toInt());
 }

@@ -10,7 +10,8 @@
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTimer>
+#include <QTreeView>
 #include <sys/stat.h>
 
 #include "ScriptedDialogs.h"
@@ -80,23 +81,70 @@ private:
     QTemporaryDir m_outside;
 };
 
+// More matches than the pane keeps: files of lines that each hold the text "label" once.
+class ManyMatchesTree {
+public:
+    static constexpr int kFiles = 6000;
+    static constexpr int kMatchesPerFile = 120;
+
+    ManyMatchesTree() {
+        QByteArray text;
+        for (int line = 0; line < kMatchesPerFile; ++line)
+            text += "        mov     ax, label_" + QByteArray::number(line) + "  ; an entry\n";
+        for (int folder = 0; folder < kFiles / 100; ++folder) {
+            const QString name = QString("part%1").arg(folder, 2, 10, QChar('0'));
+            QDir(m_root.path()).mkpath(name);
+            for (int file = 0; file < 100; ++file)
+                QVERIFY(TestSupport::writeFile(
+                    QDir(m_root.path()).filePath(QString("%1/f%2.asm").arg(name).arg(file)), text));
+        }
+    }
+
+    QString root() const { return m_root.path(); }
+
+private:
+    QTemporaryDir m_root;
+};
+
 // Rows as "name(line):character+length" with the name relative to the root.
-QStringList rowsOf(const QTreeWidget& list, const QString& folder) {
+QStringList rowsOf(const QTreeView& list, const QString& folder) {
     const QString root = QFileInfo(folder).canonicalFilePath();
+    const QAbstractItemModel& model = *list.model();
     QStringList rows;
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* file = list.topLevelItem(i);
-        for (int j = 0; j < file->childCount(); ++j) {
-            const QTreeWidgetItem* row = file->child(j);
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QModelIndex file = model.index(i, 0);
+        for (int j = 0; j < model.rowCount(file); ++j) {
+            const QModelIndex row = model.index(j, 0, file);
             rows << QString("%1(%2):%3+%4")
                         .arg(QDir(root).relativeFilePath(
-                            row->data(0, FindResultsPane::PathRole).toString()))
-                        .arg(row->data(0, FindResultsPane::LineRole).toInt())
-                        .arg(row->data(0, FindResultsPane::CharacterRole).toInt())
-                        .arg(row->data(0, FindResultsPane::LengthRole).toInt());
+                            row.data(FindResultsPane::PathRole).toString()))
+                        .arg(row.data(FindResultsPane::LineRole).toInt())
+                        .arg(row.data(FindResultsPane::CharacterRole).toInt())
+                        .arg(row.data(FindResultsPane::LengthRole).toInt());
         }
     }
     return rows;
+}
+
+// The match rows the list holds, below all its file rows.
+int matchRowsOf(const QTreeView& list) {
+    const QAbstractItemModel& model = *list.model();
+    int rows = 0;
+    for (int i = 0; i < model.rowCount(); ++i)
+        rows += model.rowCount(model.index(i, 0));
+    return rows;
+}
+
+// A value of /proc/self/status in kilobytes ("VmRSS", "VmHWM"), or -1.
+long statusKilobytes(const char* key) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 QStringList listTexts(const QListWidget& list) {
@@ -119,9 +167,12 @@ private slots:
     void rowsShowPathLineAndTextUnderTheirFile();
     void findButtonSearchesTheChosenFolderInThePane();
     void aChangedFindTextGoesIntoTheHistory();
-    void stoppedSearchKeepsWhatItFoundAndVisitsNoMore();
+    void stoppedSearchVisitsNoMoreAndDropsWhatItHadNotReported();
     void escapeStopsTheSearchOfThePane();
     void theStopButtonStopsTheSearch();
+    void stopDropsTheMatchesThePaneDoesNotShowYet();
+    void aSearchOverTheCapStopsThereAndSaysSo();
+    void keysTypedDuringASearchAreHandledBetweenItsBatches();
     void thePaneKeepsItsPlaceWithTheBars();
     void activatingARowOpensTheFileWithTheMatchSelected();
     void activatingARowOfAnOpenFileUsesItsWindow();
@@ -210,17 +261,18 @@ void TestFindInFiles::searchFindsWhatTheOptionsAsk() {
 
 void TestFindInFiles::rowsShowPathLineAndTextUnderTheirFile() {
     QVERIFY(searchAndWait({"call", false, false, {}}));
-    QTreeWidget& list = *pane().list();
-    QCOMPARE(list.topLevelItemCount(), 1);
+    const QAbstractItemModel& model = *pane().list()->model();
+    QCOMPARE(model.rowCount(), 1);
     const QString file =
         QDir::toNativeSeparators(QFileInfo(m_tree->path("a.asm")).canonicalFilePath());
-    QCOMPARE(list.topLevelItem(0)->text(0), file + " (1 match)");
-    QTreeWidgetItem* row = list.topLevelItem(0)->child(0);
-    QCOMPARE(row->text(0), file + "(2):   call label ; label");
-    const int highlight = row->data(0, FindResultsPane::HighlightStartRole).toInt();
-    QCOMPARE(
-        row->text(0).mid(highlight, row->data(0, FindResultsPane::HighlightLengthRole).toInt()),
-        "call");
+    const QModelIndex fileRow = model.index(0, 0);
+    QCOMPARE(fileRow.data().toString(), file + " (1 match)");
+    QVERIFY(pane().list()->isExpanded(fileRow));
+    const QModelIndex row = model.index(0, 0, fileRow);
+    const QString text = row.data().toString();
+    QCOMPARE(text, file + "(2):   call label ; label");
+    const int highlight = row.data(FindResultsPane::HighlightStartRole).toInt();
+    QCOMPARE(text.mid(highlight, row.data(FindResultsPane::HighlightLengthRole).toInt()), "call");
     QVERIFY(pane().isVisibleTo(&m_app->frame()));
     QVERIFY(!pane().stopButton()->isEnabled());
     QCOMPARE(pane().summary(), "1 match in 1 file (9 files searched)");
@@ -268,7 +320,7 @@ void TestFindInFiles::aChangedFindTextGoesIntoTheHistory() {
     QCOMPARE(rowsOf(*pane().list(), m_tree->root()), QStringList{"a.asm(3):10+3"});
 }
 
-void TestFindInFiles::stoppedSearchKeepsWhatItFoundAndVisitsNoMore() {
+void TestFindInFiles::stoppedSearchVisitsNoMoreAndDropsWhatItHadNotReported() {
     FolderSearch search;
     QSemaphore firstFileEntered;
     QSemaphore mayGoOn;
@@ -291,8 +343,8 @@ void TestFindInFiles::stoppedSearchKeepsWhatItFoundAndVisitsNoMore() {
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(visited.size(), 1);
-    QCOMPARE(found.size(), 1);
-    QCOMPARE(found.first().first().value<QList<FileSearch::Match>>().size(), 1);
+    // The file being searched when the stop came was not reported: its match is dropped.
+    QCOMPARE(found.size(), 0);
     QVERIFY(!search.isRunning());
 }
 
@@ -326,6 +378,89 @@ void TestFindInFiles::theStopButtonStopsTheSearch() {
     QVERIFY(!pane().stopButton()->isEnabled());
 }
 
+void TestFindInFiles::stopDropsTheMatchesThePaneDoesNotShowYet() {
+    ManyMatchesTree tree;
+    m_app->frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->frame()));
+    QSignalSpy inserted(pane().list()->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
+    pane().search(tree.root(), {"label", false, false, {}});
+    QVERIFY(inserted.wait(10000));
+    const int shown = matchRowsOf(*pane().list());
+    QVERIFY(shown < FindResultsPane::kMaxKeptMatches);
+    QTest::mouseClick(pane().stopButton(), Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(matchRowsOf(*pane().list()), shown);
+    const QString said = QString("Search stopped: %1 matches in ").arg(shown);
+    QVERIFY2(pane().summary().startsWith(said), qPrintable(pane().summary()));
+}
+
+void TestFindInFiles::aSearchOverTheCapStopsThereAndSaysSo() {
+    ManyMatchesTree tree;
+    m_app->frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->frame()));
+    const long peakBefore = statusKilobytes("VmHWM");
+    const long residentBefore = statusKilobytes("VmRSS");
+    QVERIFY(peakBefore > 0 && residentBefore > 0);
+    QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
+    pane().search(tree.root(), {"label", false, false, {}});
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(pane().summary(),
+             "Search stopped after 100000 matches: refine the search to see the rest.");
+    QCOMPARE(m_app->frame().statusBar()->currentMessage(), pane().summary());
+    QCOMPARE(matchRowsOf(*pane().list()), FindResultsPane::kMaxKeptMatches);
+    QVERIFY(!pane().stopButton()->isEnabled());
+    // The rows the pane draws are made then, and nothing waits in a queue: some tens of
+    // megabytes, where a row object for each of 720,000 matches took most of a gigabyte.
+    constexpr long kBoundKilobytes = 200 * 1024;
+    const long peakGrowth = statusKilobytes("VmHWM") - peakBefore;
+    const long residentGrowth = statusKilobytes("VmRSS") - residentBefore;
+    QVERIFY2(peakGrowth < kBoundKilobytes,
+             qPrintable(QString("peak grew by %1 kB").arg(peakGrowth)));
+    QVERIFY2(residentGrowth < kBoundKilobytes,
+             qPrintable(QString("resident memory grew by %1 kB").arg(residentGrowth)));
+}
+
+void TestFindInFiles::keysTypedDuringASearchAreHandledBetweenItsBatches() {
+    ManyMatchesTree tree;
+    CKeltoView* view = openDocument(m_tree->path("sub/b.inc"));
+    QVERIFY(view);
+    m_app->frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_app->frame()));
+    const int lengthBefore = view->GetTextLength();
+    // A key goes through the event loop on every turn of it.
+    int keysSent = 0;
+    QTimer typist;
+    typist.setInterval(0);
+    connect(&typist, &QTimer::timeout, view, [&] {
+        QCoreApplication::postEvent(
+            view, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        ++keysSent;
+    });
+    struct Batch {
+        int keysSent;
+        int keysTyped;
+    };
+    QList<Batch> batches;
+    connect(pane().list()->model(), &QAbstractItemModel::rowsInserted, view, [&] {
+        batches.append({keysSent, view->GetTextLength() - lengthBefore});
+    });
+    QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
+    typist.start();
+    pane().search(tree.root(), {"label", false, false, {}});
+    QVERIFY(finished.wait(60000));
+    typist.stop();
+    QVERIFY(batches.size() > 2);
+    // Between two batches the loop went round and the keys sent before the first were typed.
+    for (qsizetype i = 1; i < batches.size(); ++i) {
+        QVERIFY2(batches[i].keysSent > batches[i - 1].keysSent, qPrintable(QString::number(i)));
+        QVERIFY2(batches[i].keysTyped >= batches[i - 1].keysSent, qPrintable(QString::number(i)));
+    }
+    QTRY_COMPARE(view->GetTextLength() - lengthBefore, keysSent);
+}
+
 void TestFindInFiles::thePaneKeepsItsPlaceWithTheBars() {
     QVERIFY(searchAndWait({"label", false, false, {}}));
     m_app->frame().addDockWidget(Qt::LeftDockWidgetArea, &pane());
@@ -340,11 +475,11 @@ void TestFindInFiles::thePaneKeepsItsPlaceWithTheBars() {
 void TestFindInFiles::activatingARowOpensTheFileWithTheMatchSelected() {
     m_app->frame().show();
     QVERIFY(searchAndWait({"see label", false, false, {}}));
-    QTreeWidget& list = *pane().list();
+    QTreeView& list = *pane().list();
     QVERIFY(QTest::qWaitForWindowExposed(&m_app->frame()));
-    QTreeWidgetItem* row = list.topLevelItem(0)->child(0);
-    list.scrollToItem(row);
-    const QRect area = list.visualItemRect(row);
+    const QModelIndex row = list.model()->index(0, 0, list.model()->index(0, 0));
+    list.scrollTo(row);
+    const QRect area = list.visualRect(row);
     // A double click is a press and release followed by a second press as a double click.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, area.center());
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, area.center());
@@ -360,9 +495,9 @@ void TestFindInFiles::activatingARowOfAnOpenFileUsesItsWindow() {
     CKeltoView* view = openDocument(m_tree->path("a.asm"));
     m_app->app().documents().OnFileNew();
     QVERIFY(searchAndWait({"label", true, true, {".asm"}}));
-    QTreeWidget& list = *pane().list();
+    QTreeView& list = *pane().list();
     list.setFocus();
-    list.setCurrentItem(list.topLevelItem(0)->child(1));
+    list.setCurrentIndex(list.model()->index(1, 0, list.model()->index(0, 0)));
     QTest::keyClick(&list, Qt::Key_Return);
     QCOMPARE(m_app->app().documents().activeView(), view);
     QCOMPARE(m_app->app().documents().documents().size(), 2);
