@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr QByteArrayView kMagic = "VKR1";
+constexpr QByteArrayView kMagic = "VKR2";
 constexpr qsizetype kHeaderBytes = 8;
 constexpr qsizetype kEntryHeaderBytes = 5;
 constexpr char kFileKind = 'F';

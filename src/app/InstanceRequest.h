@@ -13,9 +13,11 @@ struct InstanceRequest {
     bool operator==(const InstanceRequest&) const = default;
 };
 
-// The request as it travels: "VKR1", the size of the rest as a 32-bit big-endian number,
+// The request as it travels: "VKR2", the size of the rest as a 32-bit big-endian number,
 // then entries of a kind byte ('F' a file, 'W' the workspace), a 32-bit big-endian size and
-// that many bytes of UTF-8.
+// that many bytes of UTF-8. The running copy answers "ok" and acts once the start has written
+// "go" back; copies that knew "VKR1" acted on the answer alone and refuse each other's requests,
+// so that such a start opens its files itself.
 QByteArray encodeInstanceRequest(const InstanceRequest& request);
 
 // Takes a request as its bytes arrive and reads it once all of them are there. Whatever the

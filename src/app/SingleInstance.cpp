@@ -22,6 +22,7 @@ constexpr int kRequestTimeoutMs = 10000;
 constexpr int kListenBacklog = 128;
 constexpr qint64 kReadChunk = 64 * 1024;
 constexpr QByteArrayView kAnswer = "ok";
+constexpr QByteArrayView kConfirmation = "go";
 
 QString fullPath(const QString& path) {
     return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
@@ -32,12 +33,29 @@ void say(const QString& text) {
     std::fflush(stderr);
 }
 
+} // namespace
+
+// A connection's request, from its first byte until its start has confirmed it.
+struct SingleInstance::PendingRequest {
+    enum class Stage { Reading, Answered, Confirmed };
+    Stage stage = Stage::Reading;
+    InstanceRequestReader reader;
+    QByteArray confirmation;
+    QTimer* deadline = nullptr;
+};
+
+namespace {
+
 // The lock that makes "find the running copy, else become it" one step among all starts.
 QString lockPath(const QString& name) {
     return name + ".lock";
 }
 
-// Sends the request and waits a bounded time for the running copy to take it.
+// Sends the request and waits a bounded time for the running copy's answer. The answer hands the
+// request over, and this start says so; the running copy acts only on a request whose start
+// said so. A start that stops waiting closes the connection without a word, so a running copy
+// that was held up meanwhile drops the request that start opens itself: whatever the timing,
+// exactly one of the two opens it.
 bool deliver(QLocalSocket& socket, const InstanceRequest& request) {
     const QDeadlineTimer deadline(SingleInstance::kAnswerTimeoutMs);
     socket.write(encodeInstanceRequest(request));
@@ -51,7 +69,11 @@ bool deliver(QLocalSocket& socket, const InstanceRequest& request) {
             return false;
         answer += socket.read(kAnswer.size() - answer.size());
     }
-    return answer == kAnswer;
+    if (answer != kAnswer)
+        return false;
+    // Written to a running copy that has gone since, the word fails, and this start goes on.
+    socket.write(kConfirmation.data(), kConfirmation.size());
+    return socket.waitForBytesWritten(kConnectTimeoutMs);
 }
 
 } // namespace
@@ -101,6 +123,7 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& filesToOpen,
             lock.unlock();
             if (deliver(socket, request))
                 return Claim::Delivered;
+            socket.abort();
             say("the running copy did not take the request; this copy opens it itself");
             return Claim::Unanswered;
         }
@@ -149,36 +172,62 @@ void SingleInstance::takeConnections() {
             continue;
         }
         socket->setReadBufferSize(kReadChunk);
-        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
+        auto pending = std::make_shared<PendingRequest>();
+        pending->deadline = new QTimer(socket);
+        pending->deadline->setSingleShot(true);
+        connect(pending->deadline, &QTimer::timeout, socket, [socket] {
             socket->abort();
             socket->deleteLater();
         });
-        auto reader = std::make_shared<InstanceRequestReader>();
+        pending->deadline->start(kRequestTimeoutMs);
         connect(socket, &QLocalSocket::readyRead, this,
-                [this, socket, reader] { readRequest(*socket, *reader); });
+                [this, socket, pending] { readFrom(*socket, *pending); });
+        connect(socket, &QLocalSocket::disconnected, this, [pending] {
+            if (pending->stage == PendingRequest::Stage::Answered)
+                say("a later start gave up waiting for this copy and opens its request itself; "
+                    "this copy drops it");
+        });
         // A request sent while this copy was starting is there already.
-        readRequest(*socket, *reader);
+        readFrom(*socket, *pending);
     }
 }
 
-void SingleInstance::readRequest(QLocalSocket& socket, InstanceRequestReader& reader) {
-    if (reader.state() != InstanceRequestReader::State::Incomplete)
+void SingleInstance::readFrom(QLocalSocket& socket, PendingRequest& pending) {
+    using Stage = PendingRequest::Stage;
+    if (pending.stage == Stage::Reading) {
+        InstanceRequestReader& reader = pending.reader;
+        while (socket.bytesAvailable() > 0 &&
+               reader.state() == InstanceRequestReader::State::Incomplete)
+            reader.feed(socket.read(std::min(reader.bytesWanted(), kReadChunk)));
+        if (reader.state() == InstanceRequestReader::State::Refused) {
+            socket.abort();
+            socket.deleteLater();
+            return;
+        }
+        if (reader.state() != InstanceRequestReader::State::Complete)
+            return;
+        // The start's word comes at once unless it has given up, and then its end is closed:
+        // there is nothing to time out.
+        pending.deadline->stop();
+        pending.stage = Stage::Answered;
+        socket.write(kAnswer.data(), kAnswer.size());
+        socket.flush();
+    }
+    if (pending.stage != Stage::Answered)
         return;
-    while (socket.bytesAvailable() > 0 &&
-           reader.state() == InstanceRequestReader::State::Incomplete)
-        reader.feed(socket.read(std::min(reader.bytesWanted(), kReadChunk)));
-    if (reader.state() == InstanceRequestReader::State::Refused) {
+    while (socket.bytesAvailable() > 0 && pending.confirmation.size() < kConfirmation.size())
+        pending.confirmation += socket.read(kConfirmation.size() - pending.confirmation.size());
+    if (pending.confirmation.size() < kConfirmation.size())
+        return;
+    if (pending.confirmation != kConfirmation) {
         socket.abort();
         socket.deleteLater();
         return;
     }
-    if (reader.state() != InstanceRequestReader::State::Complete)
-        return;
-    // The answer says the request arrived whole; opening the files may ask the user things,
-    // which the later start need not wait for.
-    socket.write(kAnswer.data(), kAnswer.size());
+    pending.stage = Stage::Confirmed;
     socket.disconnectFromServer();
-    const InstanceRequest request = reader.request();
+    // Opening the files may ask the user things, which the later start need not wait for.
+    const InstanceRequest request = pending.reader.request();
     if (!request.workspace.isEmpty())
         emit workspaceRequested(request.workspace);
     emit activationRequested(request.files);

@@ -49,7 +49,8 @@ signals:
 private:
     bool listen(const QString& name);
     void takeConnections();
-    void readRequest(QLocalSocket& socket, InstanceRequestReader& reader);
+    struct PendingRequest;
+    void readFrom(QLocalSocket& socket, PendingRequest& pending);
 
     QString m_name;
     QLocalServer* m_server = nullptr;

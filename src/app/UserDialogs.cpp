@@ -131,8 +131,6 @@ UserDialogs::Answer StandardDialogs::ask(const Message& message) {
 QStringList StandardDialogs::choose(const FileChoice& choice) {
     QFileDialog dialog(owner(), choice.caption, choice.directory, toNameFilters(choice.filter));
     dialog.setOption(QFileDialog::ReadOnly, false);
-    if (!choice.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(choice.defaultSuffix);
     if (!choice.fileName.isEmpty())
         dialog.selectFile(choice.fileName);
     switch (choice.kind) {
@@ -145,6 +143,9 @@ QStringList StandardDialogs::choose(const FileChoice& choice) {
     case FileChoice::Kind::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // Only a new file gets the suffix: a name typed into an open dialog may be any file,
+        // "Makefile" or "/dev/zero" as well.
+        dialog.setDefaultSuffix(choice.defaultSuffix);
         break;
     case FileChoice::Kind::Folder:
         dialog.setFileMode(QFileDialog::Directory);

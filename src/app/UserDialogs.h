@@ -31,7 +31,9 @@ public:
         QString fileName;
         // Filter in the pipe form "workspace (.klw)|*.klw|All Files (*.*)|*.*||".
         QString filter;
-        QString defaultSuffix; // without the dot
+        // Added, without the dot, to a name typed without one into a save dialog; an open
+        // dialog takes the name as typed.
+        QString defaultSuffix;
     };
 
     virtual ~UserDialogs() = default;

@@ -14,11 +14,13 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "app/InstanceRequest.h"
+#include "app/Platform.h"
 #include "app/SingleInstance.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -66,6 +68,12 @@ public:
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         return m_opened;
+    }
+
+    // From now on only later opens count.
+    void forget() {
+        opened();
+        m_opened.clear();
     }
 
 private:
@@ -122,8 +130,39 @@ class TestInstanceChannel : public QObject {
         return SingleInstance::serverName();
     }
 
+    // The program's environment with a private runtime folder of its own, where no channel
+    // of another copy lies, and the name of the channel there.
+    QProcessEnvironment privateProgramEnvironment(QString* serverName) const {
+        QDir(m_dir->path()).mkpath("runtime");
+        QFile::setPermissions(path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = programEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", path("runtime"));
+        TestSupport::ScopedVariable runtime("XDG_RUNTIME_DIR", path("runtime").toLocal8Bit());
+        *serverName = programServerName();
+        return environment;
+    }
+
+    // Hands the request over as a later start does, up to the given step.
+    enum class Step { Request, Answer, Confirmation };
+    static void sendRequest(const QString& file, Step lastStep) {
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstance::serverName());
+        QVERIFY(socket.waitForConnected());
+        socket.write(encodeInstanceRequest({{file}, {}}));
+        QVERIFY(socket.waitForBytesWritten());
+        if (lastStep == Step::Request)
+            return;
+        QTRY_COMPARE(socket.bytesAvailable(), qint64(2));
+        QCOMPARE(socket.readAll(), QByteArray("ok"));
+        if (lastStep == Step::Answer)
+            return;
+        socket.write("go");
+        QVERIFY(socket.waitForBytesWritten());
+    }
+
     static QByteArray header(quint32 bodySize) {
-        QByteArray bytes("VKR1");
+        QByteArray bytes("VKR2");
         char number[4];
         qToBigEndian(bodySize, number);
         return bytes + QByteArray(number, 4);
@@ -284,6 +323,83 @@ private slots:
         QVERIFY(dropped.wait(5000));
         QCOMPARE(socket.readAll(), QByteArray());
         QVERIFY(openPaths().isEmpty());
+    }
+
+    void aRequestIsCarriedOutOnlyOnceItsStartConfirmedIt_data() {
+        QTest::addColumn<int>("lastStep");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("gone after the request") << int(Step::Request) << false;
+        QTest::newRow("gone after the answer") << int(Step::Answer) << false;
+        QTest::newRow("confirmed") << int(Step::Confirmation) << true;
+    }
+    void aRequestIsCarriedOutOnlyOnceItsStartConfirmedIt() {
+        QFETCH(int, lastStep);
+        QFETCH(bool, opened);
+        TestSupport::StartedApp started;
+        QVERIFY(started.started());
+        const QString file = write("asked.asm", "nop\r\n");
+        sendRequest(file, Step(lastStep));
+        // A request that follows is carried out after the first one was decided.
+        const QString later = write("later.asm", "nop\r\n");
+        sendRequest(later, Step::Confirmation);
+        QTRY_VERIFY(openPaths().contains(later));
+        QCOMPARE(openPaths().contains(file), opened);
+    }
+
+    // A running copy held up while a later start waits for it: the start gives up and opens
+    // the file itself, and the running copy, going on, does not open it a second time.
+    void aRequestGivenUpByItsStartIsDroppedByTheRunningCopy() {
+#ifndef Q_OS_LINUX
+        QSKIP("which files were opened is watched through inotify; copies are held with SIGSTOP");
+#else
+        QString name;
+        const QProcessEnvironment environment = privateProgramEnvironment(&name);
+        OpenWatch watch;
+        const QString file = write("held.asm", "nop\r\n");
+        const QString later = write("later.asm", "nop\r\n");
+        watch.watch(file);
+        watch.watch(later);
+
+        QProcess running;
+        running.setProcessEnvironment(environment);
+        running.start(TestSupport::programPath(), {});
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(name), 20000);
+        {
+            // Once the running copy has let go of the lock, it holds nothing a start needs.
+            Platform::FileLock lock(name + ".lock");
+            QVERIFY(lock.isLocked());
+        }
+        QCOMPARE(::kill(static_cast<pid_t>(running.processId()), SIGSTOP), 0);
+
+        QProcess gaveUp;
+        gaveUp.setProcessEnvironment(environment);
+        gaveUp.start(TestSupport::programPath(), {"--open", file});
+        QVERIFY(gaveUp.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += gaveUp.readAllStandardError()).contains("did not take") &&
+                                     watch.opened().contains(file),
+                                 SingleInstance::kAnswerTimeoutMs + 20000);
+        QCOMPARE(gaveUp.state(), QProcess::Running);
+        gaveUp.kill();
+        gaveUp.waitForFinished();
+        watch.forget();
+
+        QCOMPARE(::kill(static_cast<pid_t>(running.processId()), SIGCONT), 0);
+        // The running copy takes requests again; by the time a later one is carried out, the
+        // one given up on was decided.
+        QProcess next;
+        next.setProcessEnvironment(environment);
+        next.start(TestSupport::programPath(), {"--open", later});
+        QVERIFY(next.waitForFinished(20000));
+        QCOMPARE(next.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.opened().contains(later), 20000);
+        QVERIFY(!watch.opened().contains(file));
+        QByteArray runningSaid;
+        QTRY_VERIFY((runningSaid += running.readAllStandardError()).contains("gave up"));
+        running.kill();
+        running.waitForFinished();
+#endif
     }
 
     void aRequestNobodyTakesIsOpenedByTheStartItself() {

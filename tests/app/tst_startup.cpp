@@ -251,6 +251,8 @@ private slots:
         QVERIFY(socket.waitForBytesWritten());
         QVERIFY(answered.wait());
         QCOMPARE(socket.readAll(), QByteArray("ok"));
+        socket.write("go");
+        QVERIFY(socket.waitForBytesWritten());
         QTRY_COMPARE(documents().documents().size(), 3);
     }
 
