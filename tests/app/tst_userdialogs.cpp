@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(Kind)
 class TestUserDialogs : public QObject {
     Q_OBJECT
 
-    // Runs the real dialog for the choice, types the name into its name field and accepts.
+    // Runs the real dialog for the choice, puts the name into its name field and accepts.
     // A name the dialog refuses leaves it open; it is then cancelled, so the answer is empty.
     static QStringList chooseByTyping(const UserDialogs::FileChoice& choice, const QString& typed,
                                       QString* refusal) {
@@ -40,8 +40,9 @@ class TestUserDialogs : public QObject {
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             if (!name)
                 return;
-            name->clear();
-            QTest::keyClicks(name, typed);
+            // The whole name at once, as pasted: typed key by key, a "/" makes the dialog
+            // change to that folder as it goes, with the completer's timing.
+            name->setText(typed);
             typedIn = true;
             static_cast<QDialog*>(dialog)->accept(); // as its Open or Save button does
         });
