@@ -213,18 +213,18 @@ private slots:
     void anInvalidExpressionIsReportedWithItsPosition_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("position");
-        QTest::newRow("unclosed group") << "mov (ax" << 5;
+        QTest::newRow("unclosed group") << "mov (ax" << 8;
         QTest::newRow("stray closing parenthesis") << "ax)" << 3;
-        QTest::newRow("repeat counts reversed") << "a{3,1}" << 2;
-        QTest::newRow("unclosed set") << "[a-" << 1;
-        QTest::newRow("bad range") << "x[z-a]" << 2;
-        QTest::newRow("trailing backslash") << "ax\\" << 3;
+        QTest::newRow("repeat counts reversed") << "a{3,1}" << 6;
+        QTest::newRow("unclosed set") << "[a-" << 4;
+        QTest::newRow("bad range") << "x[z-a]" << 5;
+        QTest::newRow("trailing backslash") << "ax\\" << 4;
         QTest::newRow("nothing to repeat") << "+ax" << 1;
     }
     void anInvalidExpressionIsReportedWithItsPosition() {
         QFETCH(QString, what);
         QFETCH(int, position);
-        QCOMPARE(SearchPattern::faultAt(what, false), std::optional<qsizetype>(position - 1));
+        QCOMPARE(SearchPattern::faultAt(what), std::optional<qsizetype>(position - 1));
         const QString message = SearchPattern::faultMessage(what, position - 1);
         QVERIFY(message.contains(QString("at character %1").arg(position)));
         CKeltoView* view = m_run->newView(kCode);
