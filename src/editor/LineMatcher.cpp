@@ -120,6 +120,9 @@ qsizetype LineText::byteAt(qsizetype index) const {
 qsizetype LineText::indexAt(qsizetype byteOffset) const {
     if (m_bytes.empty())
         return std::clamp<qsizetype>(byteOffset, 0, m_text.size());
+    // Past the end (a position in the line break) is the end.
+    if (byteOffset >= m_bytes.back())
+        return m_text.size();
     return std::lower_bound(m_bytes.begin(), m_bytes.end(), byteOffset) - m_bytes.begin();
 }
 
