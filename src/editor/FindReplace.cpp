@@ -12,6 +12,7 @@
 #include "app/CKeltoApp.h"
 #include "app/UserDialogs.h"
 #include "editor/CKeltoView.h"
+#include "editor/RegexSearch.h"
 #include "editor/SearchPattern.h"
 #include "mainframe/CMainFrame.h"
 
@@ -19,14 +20,12 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-int searchFlags(const SearchRequest& request) {
+int plainSearchFlags(const SearchRequest& request) {
     int flags = 0;
     if (request.matchCase)
         flags |= Sci::SCFIND_MATCHCASE;
     if (request.wholeWord)
         flags |= Sci::SCFIND_WHOLEWORD;
-    if (request.regex)
-        flags |= Sci::SCFIND_REGEXP | Sci::SCFIND_CXX11REGEX;
     return flags;
 }
 
@@ -35,51 +34,86 @@ QByteArray encoded(const CKeltoView& view, const QString& text) {
 }
 
 bool isInvalid(const SearchRequest& request) {
-    return request.regex && SearchPattern::faultAt(request.what, request.matchCase).has_value();
+    return request.regex && SearchPattern::faultAt(request.what).has_value();
 }
 
 long targetEnd(const CKeltoView& view) {
     return view.SendScintilla(Sci::SCI_GETTARGETEND);
 }
 
-// Searches [from, to) (to < from searches backwards) and makes the match the target; -1 when
-// there is none. The control reports an expression it cannot search with (one too complex
-// for it) through its status, which is taken back here.
-long searchTarget(CKeltoView& view, const SearchRequest& request, long from, long to,
-                  bool* failed = nullptr) {
-    const QByteArray what = encoded(view, request.what);
-    view.SendScintilla(Sci::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(searchFlags(request)));
-    view.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-    const long found = view.SendScintilla(
-        Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(what.size()), what.constData());
-    if (found < 0 && view.SendScintilla(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
-        view.SendScintilla(Sci::SCI_SETSTATUS, static_cast<unsigned long>(Sci::SC_STATUS_OK));
-        if (failed)
-            *failed = true;
+// The searches of one request in a view: plain text through the control's own search, a
+// regular expression through RegexSearch (the control's matcher recurses once a character and
+// overflows the stack on a long line). A match found becomes the control's target. "Match
+// whole word only" applies to plain text alone, as it always has.
+class TargetSearch {
+public:
+    TargetSearch(CKeltoView& view, const SearchRequest& request)
+        : m_view(view), m_request(request) {
+        if (request.regex)
+            m_regex.emplace(view, request.what, request.matchCase);
     }
-    return found;
-}
 
-// Replaces the target, filling in the groups of a regular expression's match; the target
-// then covers the replacement.
-void replaceTarget(CKeltoView& view, const SearchRequest& request) {
-    const QByteArray with = encoded(view, request.with);
-    view.SendScintilla(request.regex ? Sci::SCI_REPLACETARGETRE : Sci::SCI_REPLACETARGET,
-                       static_cast<unsigned long>(with.size()), with.constData());
-}
+    // Searches [from, to) (to < from searches backwards); -1 when there is no match.
+    long search(long from, long to) {
+        if (!m_regex)
+            return plainSearch(from, to);
+        m_hit = m_regex->find(from, to);
+        return m_hit ? target(*m_hit) : -1;
+    }
+
+    // Whether [start, end) is a match of its own.
+    bool isMatch(long start, long end) {
+        if (!m_regex)
+            return plainSearch(start, end) == start && targetEnd(m_view) == end;
+        m_hit = m_regex->at(start);
+        return m_hit && target(*m_hit) == start && m_hit->end() == end;
+    }
+
+    // Replaces the match last found, filling in the groups of a regular expression's match;
+    // the target then covers the replacement.
+    void replaceTarget() {
+        const QByteArray with = m_regex ? m_regex->replacement(*m_hit, m_request.with)
+                                        : encoded(m_view, m_request.with);
+        m_view.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(with.size()),
+                             with.constData());
+    }
+
+    bool stopped() const { return m_regex && m_regex->stopped(); }
+
+private:
+    long plainSearch(long from, long to) {
+        const QByteArray what = encoded(m_view, m_request.what);
+        m_view.SendScintilla(Sci::SCI_SETSEARCHFLAGS,
+                             static_cast<unsigned long>(plainSearchFlags(m_request)));
+        m_view.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+        return m_view.SendScintilla(Sci::SCI_SEARCHINTARGET,
+                                    static_cast<unsigned long>(what.size()), what.constData());
+    }
+
+    long target(const RegexSearch::Hit& hit) {
+        m_view.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(hit.start()),
+                             hit.end());
+        return hit.start();
+    }
+
+    CKeltoView& m_view;
+    const SearchRequest& m_request;
+    std::optional<RegexSearch> m_regex;
+    std::optional<RegexSearch::Hit> m_hit;
+};
 
 // The next match from the selection onward, going down or up. An empty match that is the
 // caret itself is passed over, so that searching again moves on.
-long searchOnward(CKeltoView& view, const SearchRequest& request, long from, long to,
-                  bool* failed) {
+long searchOnward(CKeltoView& view, TargetSearch& search, const SearchRequest& request, long from,
+                  long to) {
     const long caret = view.SendScintilla(Sci::SCI_GETSELECTIONSTART);
     const bool atCaret = caret == view.SendScintilla(Sci::SCI_GETSELECTIONEND);
-    long found = searchTarget(view, request, from, to, failed);
+    long found = search.search(from, to);
     if (found >= 0 && atCaret && found == caret && targetEnd(view) == caret) {
         const long next =
             view.SendScintilla(request.down ? Sci::SCI_POSITIONAFTER : Sci::SCI_POSITIONBEFORE,
                                static_cast<unsigned long>(from));
-        found = next == from ? -1 : searchTarget(view, request, next, to, failed);
+        found = next == from ? -1 : search.search(next, to);
     }
     return found;
 }
@@ -101,14 +135,14 @@ void report(SearchResult result, const SearchRequest& request) {
     case SearchResult::NotFound:
         reportNotFound(request.what);
         break;
-    case SearchResult::Invalid: {
-        const std::optional<qsizetype> fault =
-            SearchPattern::faultAt(request.what, request.matchCase);
-        UserDialogs::message(fault ? SearchPattern::faultMessage(request.what, *fault)
-                                   : SearchPattern::tooComplexMessage(request.what),
+    case SearchResult::Invalid:
+        UserDialogs::message(SearchPattern::faultMessage(
+                                 request.what, SearchPattern::faultAt(request.what).value_or(0)),
                              UserDialogs::Icon::Warning);
         break;
-    }
+    case SearchResult::Stopped:
+        UserDialogs::message(SearchPattern::stoppedMessage(), UserDialogs::Icon::Warning);
+        break;
     case SearchResult::Wrapped:
         if (QStatusBar* bar = frameStatusBar())
             bar->showMessage(request.down ? FindReplace::kWrappedDown : FindReplace::kWrappedUp);
@@ -140,19 +174,19 @@ SearchResult searchInView(CKeltoView& view, const SearchRequest& request) {
         return SearchResult::NotFound;
     if (isInvalid(request))
         return SearchResult::Invalid;
+    TargetSearch search(view, request);
     const long length = view.SendScintilla(Sci::SCI_GETLENGTH);
     const long from =
         view.SendScintilla(request.down ? Sci::SCI_GETSELECTIONEND : Sci::SCI_GETSELECTIONSTART);
     const long end = request.down ? length : 0;
-    bool failed = false;
-    long found = searchOnward(view, request, from, end, &failed);
+    long found = searchOnward(view, search, request, from, end);
     SearchResult result = SearchResult::Found;
-    if (found < 0 && request.wrap && !failed) {
-        found = searchTarget(view, request, length - end, end, &failed);
+    if (found < 0 && request.wrap && !search.stopped()) {
+        found = search.search(length - end, end);
         result = SearchResult::Wrapped;
     }
-    if (failed)
-        return SearchResult::Invalid;
+    if (search.stopped())
+        return SearchResult::Stopped;
     if (found < 0)
         return SearchResult::NotFound;
     selectTarget(view, found);
@@ -172,39 +206,38 @@ SearchResult replaceInView(CKeltoView& view, const SearchRequest& request) {
     const long start = view.SendScintilla(Sci::SCI_GETSELECTIONSTART);
     const long end = view.SendScintilla(Sci::SCI_GETSELECTIONEND);
     // The selection is replaced only when it is a whole match of its own.
-    if (searchTarget(view, request, start, end) == start && targetEnd(view) == end) {
-        replaceTarget(view, request);
+    TargetSearch search(view, request);
+    if (search.isMatch(start, end)) {
+        search.replaceTarget();
         const long after = targetEnd(view);
         view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(after), after);
     }
+    if (search.stopped())
+        return SearchResult::Stopped;
     return searchInView(view, request);
 }
 
-int replaceAllInView(CKeltoView& view, const SearchRequest& request) {
+std::optional<int> replaceAllInView(CKeltoView& view, const SearchRequest& request) {
     if (request.what.isEmpty() || isInvalid(request))
         return 0;
+    if (request.regex) {
+        RegexSearch search(view, request.what, request.matchCase);
+        const int replaced = search.replaceAll(request.with);
+        return search.stopped() ? std::nullopt : std::optional<int>(replaced);
+    }
+    TargetSearch search(view, request);
     int replaced = 0;
     long from = 0;
     long lastEnd = -1;
     view.SendScintilla(Sci::SCI_BEGINUNDOACTION);
     for (;;) {
-        const long length = view.SendScintilla(Sci::SCI_GETLENGTH);
-        const long found = searchTarget(view, request, from, length);
+        const long found = search.search(from, view.SendScintilla(Sci::SCI_GETLENGTH));
         if (found < 0)
             break;
-        const bool empty = targetEnd(view) == found;
-        replaceTarget(view, request);
+        search.replaceTarget();
         lastEnd = targetEnd(view);
         ++replaced;
         from = lastEnd;
-        // After an empty match the next one is looked for from the next character on.
-        if (empty) {
-            const long next =
-                view.SendScintilla(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(from));
-            if (next == from)
-                break;
-            from = next;
-        }
     }
     view.SendScintilla(Sci::SCI_ENDUNDOACTION);
     if (lastEnd >= 0)
@@ -324,8 +357,10 @@ void FindReplaceDialog::replaceAll() {
         return;
     if (isInvalid(wanted))
         report(SearchResult::Invalid, wanted);
-    else if (const int replaced = replaceAllInView(*m_view, wanted); replaced > 0)
-        reportReplaced(replaced);
+    else if (const std::optional<int> replaced = replaceAllInView(*m_view, wanted); !replaced)
+        report(SearchResult::Stopped, wanted);
+    else if (*replaced > 0)
+        reportReplaced(*replaced);
     else
         report(SearchResult::NotFound, wanted);
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class CKeltoView;
 class QCheckBox;
@@ -22,7 +23,8 @@ struct SearchRequest {
     bool wrap = false;
 };
 
-enum class SearchResult { NotFound, Found, Wrapped, Invalid };
+// Stopped: the search took too long (a pattern that backtracks without end) and gave up.
+enum class SearchResult { NotFound, Found, Wrapped, Invalid, Stopped };
 
 // Finds the next match of the request in the view, starting after the selection (or before
 // it when searching up), and selects it.
@@ -31,8 +33,9 @@ SearchResult searchInView(CKeltoView& view, const SearchRequest& request);
 bool findInView(CKeltoView& view, const SearchRequest& request);
 // Replaces the selection when it is a match, then finds the next one.
 SearchResult replaceInView(CKeltoView& view, const SearchRequest& request);
-// Replaces every match in the text as one undo step; returns how many were replaced.
-int replaceAllInView(CKeltoView& view, const SearchRequest& request);
+// Replaces every match in the text as one undo step; returns how many were replaced, no value
+// when the search was stopped (the text is then left as it was).
+std::optional<int> replaceAllInView(CKeltoView& view, const SearchRequest& request);
 
 // The modeless Find and Replace dialog; the controls carry object names for tests.
 class FindReplaceDialog : public QDialog {

@@ -1,34 +1,37 @@
 #include "editor/SearchPattern.h"
 
-#include <regex>
-#include <string>
+#include <algorithm>
 
 namespace {
 
-bool compiles(const std::wstring& pattern, bool matchCase) {
-    auto flags = std::regex::ECMAScript;
-    if (!matchCase)
-        flags |= std::regex::icase;
-    try {
-        const std::wregex expression(pattern, flags);
-        return true;
-    } catch (const std::regex_error&) {
-        return false;
-    }
+// PCRE2 reads limits written at the start of the pattern, and keeps a user's own lower ones.
+// A match that gives up on them is told apart from no match by the match's being invalid.
+// The interpreter keeps its backtracking on the heap; 128 MiB of it is ample for any line of
+// real text and keeps a pathological one from taking the machine's memory.
+constexpr const char* kCompiledLimits = "(*LIMIT_MATCH=10000000)";
+constexpr const char* kInterpretedLimits = "(*NO_JIT)(*LIMIT_MATCH=10000000)(*LIMIT_HEAP=131072)";
+
+QString limits(SearchPattern::Engine engine) {
+    return QString::fromLatin1(engine == SearchPattern::Engine::Compiled ? kCompiledLimits
+                                                                         : kInterpretedLimits);
 }
 
 } // namespace
 
-std::optional<qsizetype> SearchPattern::faultAt(const QString& pattern, bool matchCase) {
-    const std::wstring wide = pattern.toStdWString();
-    if (compiles(wide, matchCase))
+QRegularExpression SearchPattern::compile(const QString& pattern, bool matchCase, Engine engine) {
+    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+    if (!matchCase)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression expression(limits(engine) + pattern, options);
+    return expression;
+}
+
+std::optional<qsizetype> SearchPattern::faultAt(const QString& pattern) {
+    const QRegularExpression expression = compile(pattern, true);
+    if (expression.isValid())
         return std::nullopt;
-    // Whether a start of the pattern is valid does not grow or shrink steadily with its
-    // length ("a(" is not, "a(b)" is), so every length is tried from the longest down.
-    auto valid = static_cast<qsizetype>(wide.size()) - 1;
-    while (valid > 0 && !compiles(wide.substr(0, static_cast<std::size_t>(valid)), matchCase))
-        --valid;
-    return valid;
+    const qsizetype offset = expression.patternErrorOffset() - limits(Engine::Compiled).size();
+    return std::clamp<qsizetype>(offset, 0, pattern.size());
 }
 
 QString SearchPattern::faultMessage(const QString& pattern, qsizetype position) {
@@ -37,6 +40,6 @@ QString SearchPattern::faultMessage(const QString& pattern, qsizetype position) 
         .arg(position + 1);
 }
 
-QString SearchPattern::tooComplexMessage(const QString& pattern) {
-    return QString("The regular expression '%1' is too complex to search with.").arg(pattern);
+QString SearchPattern::stoppedMessage() {
+    return QStringLiteral("The search took too long and was stopped.");
 }

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <optional>
 
-// The regular expressions of Find and Replace, in the grammar the editing control searches
-// with (ECMAScript, as the C++ standard library reads it).
+// The regular expressions of Find and Replace: Perl-compatible (PCRE2, as QRegularExpression
+// reads them), each with a cap on the backtracking work one match may take, so that a pattern
+// that would backtrack for ever fails instead of freezing the program.
 namespace SearchPattern {
-// Where the pattern goes wrong, counted in characters from 0: the end of the longest start of
-// it that is a valid expression of its own, so an unclosed group or set is shown at its
-// opening and a stray character at itself. No value for a valid pattern.
-std::optional<qsizetype> faultAt(const QString& pattern, bool matchCase);
+// Which matcher the expression runs on: the compiled one (JIT) where the platform has it, or
+// PCRE2's interpreter, which works with a budget of memory rather than a fixed stack.
+enum class Engine { Compiled, Interpreted };
+QRegularExpression compile(const QString& pattern, bool matchCase,
+                           Engine engine = Engine::Compiled);
+// Where the pattern goes wrong, counted in characters from 0, as PCRE2 reports it. No value
+// for a valid pattern.
+std::optional<qsizetype> faultAt(const QString& pattern);
 // The message that reports the fault to the user.
 QString faultMessage(const QString& pattern, qsizetype position);
-// The message for a valid pattern the editing control still cannot search with.
-QString tooComplexMessage(const QString& pattern);
+// The message for a search that reached the cap on its work or its time.
+QString stoppedMessage();
 } // namespace SearchPattern

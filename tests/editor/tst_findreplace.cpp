@@ -23,6 +23,9 @@ constexpr const char* kCode = "mov ax, bx\r\n"
                               "mov cx, 12\r\n"
                               "add ax, 345\r\n";
 
+// The start of a line followed by some thousands of a's.
+const QByteArray kLongLineStart = "MOV AX,BX ; ";
+
 } // namespace
 
 // The Find and Replace dialogs' regular expressions and searches that go round the ends of
@@ -213,18 +216,18 @@ private slots:
     void anInvalidExpressionIsReportedWithItsPosition_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("position");
-        QTest::newRow("unclosed group") << "mov (ax" << 5;
+        QTest::newRow("unclosed group") << "mov (ax" << 8;
         QTest::newRow("stray closing parenthesis") << "ax)" << 3;
-        QTest::newRow("repeat counts reversed") << "a{3,1}" << 2;
-        QTest::newRow("unclosed set") << "[a-" << 1;
-        QTest::newRow("bad range") << "x[z-a]" << 2;
-        QTest::newRow("trailing backslash") << "ax\\" << 3;
+        QTest::newRow("repeat counts reversed") << "a{3,1}" << 6;
+        QTest::newRow("unclosed set") << "[a-" << 4;
+        QTest::newRow("bad range") << "x[z-a]" << 5;
+        QTest::newRow("trailing backslash") << "ax\\" << 4;
         QTest::newRow("nothing to repeat") << "+ax" << 1;
     }
     void anInvalidExpressionIsReportedWithItsPosition() {
         QFETCH(QString, what);
         QFETCH(int, position);
-        QCOMPARE(SearchPattern::faultAt(what, false), std::optional<qsizetype>(position - 1));
+        QCOMPARE(SearchPattern::faultAt(what), std::optional<qsizetype>(position - 1));
         const QString message = SearchPattern::faultMessage(what, position - 1);
         QVERIFY(message.contains(QString("at character %1").arg(position)));
         CKeltoView* view = m_run->newView(kCode);
@@ -292,6 +295,147 @@ private slots:
         QCOMPARE(dialogs().messageTexts(),
                  QStringList{QString("Cannot find the string '%1'.").arg(what)});
         QCOMPARE(selection(view), qMakePair(from, 0));
+    }
+
+    // A line far longer than any the control's own matcher could take; the found match is
+    // given as (start, length), none as an empty list. Where the compiled matcher runs out of
+    // stack on a line of millions of repeated groups, the interpreter may run out of time.
+    void aLongLineIsSearched_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<Matches>("found");
+        QTest::addColumn<bool>("mayStop");
+        for (int length : {20000, 2000000}) {
+            const QByteArray size = QByteArray::number(length);
+            QTest::newRow(";.* to the line end, " + size)
+                << ";.*" << false << length << Matches{{10, length + 2}} << false;
+            QTest::newRow("a.*b, case ignored, " + size)
+                << "a.*b" << false << length << Matches{{4, 4}} << false;
+            QTest::newRow("a.*b, no b after the a's, " + size)
+                << "a.*b" << true << length << Matches{} << false;
+            QTest::newRow("(a|b)*c, no c, " + size)
+                << "(a|b)*c" << false << length << Matches{} << (length > 20000);
+        }
+    }
+    void aLongLineIsSearched() {
+        QFETCH(QString, what);
+        QFETCH(bool, matchCase);
+        QFETCH(int, length);
+        QFETCH(Matches, found);
+        QFETCH(bool, mayStop);
+        CKeltoView* view = m_run->newView(kLongLineStart + QByteArray(length, 'a') + "\r\nend\r\n");
+        FindReplaceDialog* dialog = open(Cmd::EditFind, what, true);
+        QVERIFY(dialog);
+        dialog->findChild<QCheckBox*>("matchCase")->setChecked(matchCase);
+        click(dialog, "findNext");
+        if (found.isEmpty()) {
+            QStringList expected{QString("Cannot find the string '%1'.").arg(what)};
+            if (mayStop && dialogs().messageTexts() != expected)
+                expected = QStringList{"The search took too long and was stopped."};
+            QCOMPARE(dialogs().messageTexts(), expected);
+            QCOMPARE(selection(view), qMakePair(0, 0));
+        } else {
+            QVERIFY(dialogs().messages.isEmpty());
+            QCOMPARE(selection(view), found.first());
+        }
+    }
+
+    void replaceAllOnALongLine_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<QByteArray>("line");
+        for (int length : {20000, 2000000}) {
+            const QByteArray size = QByteArray::number(length);
+            QTest::newRow("the comment, " + size)
+                << ";.*" << length << "; \\0"
+                << QByteArray("MOV AX,BX ; ; ") + QByteArray(length, 'a');
+            QTest::newRow("every a, " + size)
+                << "a" << length << "b" << QByteArray("MOV AX,BX ; ") + QByteArray(length, 'b');
+        }
+    }
+    void replaceAllOnALongLine() {
+        QFETCH(QString, what);
+        QFETCH(int, length);
+        QFETCH(QString, with);
+        QFETCH(QByteArray, line);
+        CKeltoView* view = m_run->newView(kLongLineStart + QByteArray(length, 'a') + "\r\nend\r\n");
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, what, true);
+        QVERIFY(dialog);
+        dialog->findChild<QCheckBox*>("matchCase")->setChecked(true);
+        setWith(dialog, with);
+        click(dialog, "replaceAll");
+        QCOMPARE(view->content(), line + "\r\nend\r\n");
+        QCOMPARE(dialogs().messages.size(), 1);
+        QVERIFY(run(Cmd::EditUndo));
+        QCOMPARE(view->content(), kLongLineStart + QByteArray(length, 'a') + "\r\nend\r\n");
+    }
+
+    // A pattern that backtracks without end is stopped with a message, searching on or
+    // replacing all, and leaves the text alone. A line of a's alone is no such case:
+    // PCRE2 sees at once that the b it needs is missing.
+    void aBacktrackingPatternIsStopped_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("30 a's") << 30;
+        QTest::newRow("100 a's") << 100;
+        QTest::newRow("20000 a's") << 20000;
+    }
+    void aBacktrackingPatternIsStopped() {
+        QFETCH(int, count);
+        const QByteArray text = "mov ax, bx\r\n" + QByteArray(count, 'a') + "!b\r\n";
+        CKeltoView* view = m_run->newView(text);
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, "(a*)*b", true);
+        QVERIFY(dialog);
+        dialog->findChild<QCheckBox*>("matchCase")->setChecked(true);
+        setWith(dialog, "x");
+        // The b of the first line is found; going on from it stops in the second.
+        click(dialog, "findNext");
+        QCOMPARE(selection(view), qMakePair(8, 1));
+        QVERIFY(dialogs().messages.isEmpty());
+        QVERIFY(run(Cmd::EditRepeat));
+        QCOMPARE(selection(view), qMakePair(8, 1));
+        // Replace All takes back what it replaced before it was stopped.
+        click(dialog, "replaceAll");
+        QCOMPARE(dialogs().messageTexts(),
+                 QStringList(2, "The search took too long and was stopped."));
+        QCOMPARE(view->content(), text);
+        QVERIFY(!view->IsModified());
+    }
+
+    // Positions are the control's bytes: characters of several bytes in UTF-8 text and bytes
+    // above 127 in 8-bit text come before the match and inside its groups.
+    void matchesAreFoundAndReplacedInEitherEncoding_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QByteArray>("replaced");
+        QTest::newRow("UTF-8") << QByteArray(
+                                      "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 mov \xc3\xa9x, bx")
+                               << "m(.)v (\\S+),"
+                               << "\\2 \\1" << QString::fromUtf8("mov \xc3\xa9x,")
+                               << QByteArray("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 \xc3\xa9x o bx");
+        QTest::newRow("8-bit") << QByteArray("\xe9\xff\x80 mov \xe9x, bx") << "m(.)v (\\S+),"
+                               << "\\2 \\1" << QString::fromLatin1("mov \xe9x,")
+                               << QByteArray("\xe9\xff\x80 \xe9x o bx");
+    }
+    void matchesAreFoundAndReplacedInEitherEncoding() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, what);
+        QFETCH(QString, with);
+        QFETCH(QString, selected);
+        QFETCH(QByteArray, replaced);
+        CKeltoView* view = m_run->newView(text);
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, what, true);
+        QVERIFY(dialog);
+        setWith(dialog, with);
+        click(dialog, "findNext");
+        QCOMPARE(view->GetSelText(), selected);
+        click(dialog, "replace");
+        QCOMPARE(view->content(), replaced);
+        QCOMPARE(dialogs().messageTexts(),
+                 QStringList{QString("Cannot find the string '%1'.").arg(what)});
     }
 
     void aSingleMatchIsFoundAgainAfterGoingRound() {

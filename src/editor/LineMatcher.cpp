@@ -1,0 +1,240 @@
+#include "editor/LineMatcher.h"
+
+#include <algorithm>
+
+#include "editor/SearchPattern.h"
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at i and its code point; 0 when the byte
+// begins none (a stray continuation, an overlong form, a surrogate, beyond U+10FFFF, cut off).
+int sequenceAt(QByteArrayView bytes, qsizetype i, char32_t& code) {
+    const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    int length = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        least = 0x80;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        least = 0x800;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        least = 0x10000;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - i < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The index one character on, a surrogate pair being one character.
+qsizetype nextIndex(const QString& text, qsizetype index) {
+    ++index;
+    if (index < text.size() && text.at(index).isLowSurrogate() &&
+        text.at(index - 1).isHighSurrogate())
+        ++index;
+    return index;
+}
+
+char escaped(QChar c) {
+    switch (c.unicode()) {
+    case 'a':
+        return '\a';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'v':
+        return '\v';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+LineText::LineText(QByteArrayView bytes, bool utf8) {
+    if (!utf8 || isAscii(bytes)) {
+        m_text = QString::fromLatin1(bytes);
+        return;
+    }
+    m_text.reserve(bytes.size());
+    m_bytes.reserve(static_cast<std::size_t>(bytes.size()) + 1);
+    for (qsizetype i = 0; i < bytes.size();) {
+        char32_t code = 0;
+        const int length = sequenceAt(bytes, i, code);
+        if (length == 0) {
+            m_text += QChar(QChar::ReplacementCharacter);
+            m_bytes.push_back(i);
+            ++i;
+            continue;
+        }
+        if (QChar::requiresSurrogates(code)) {
+            m_text += QChar(QChar::highSurrogate(code));
+            m_text += QChar(QChar::lowSurrogate(code));
+            m_bytes.push_back(i);
+        } else {
+            m_text += QChar(static_cast<char16_t>(code));
+        }
+        m_bytes.push_back(i);
+        i += length;
+    }
+    m_bytes.push_back(bytes.size());
+}
+
+qsizetype LineText::byteAt(qsizetype index) const {
+    return m_bytes.empty() ? index : m_bytes[static_cast<std::size_t>(index)];
+}
+
+qsizetype LineText::indexAt(qsizetype byteOffset) const {
+    if (m_bytes.empty())
+        return std::clamp<qsizetype>(byteOffset, 0, m_text.size());
+    // Past the end (a position in the line break) is the end.
+    if (byteOffset >= m_bytes.back())
+        return m_text.size();
+    return std::lower_bound(m_bytes.begin(), m_bytes.end(), byteOffset) - m_bytes.begin();
+}
+
+LineMatcher::LineMatcher(const QString& pattern, bool matchCase, QDeadlineTimer deadline)
+    : m_compiled(SearchPattern::compile(pattern, matchCase, SearchPattern::Engine::Compiled)),
+      m_interpreted(SearchPattern::compile(pattern, matchCase, SearchPattern::Engine::Interpreted)),
+      m_deadline(deadline) {}
+
+LineMatcher::Outcome LineMatcher::search(const LineText& line, qsizetype index, bool anchored,
+                                         LineMatch& found) const {
+    const QString& text = line.text();
+    // The decoded line is well-formed UTF-16 by construction; checking it again on every
+    // call would make a line's matches cost its length each.
+    QRegularExpression::MatchOptions options =
+        QRegularExpression::DontCheckSubjectStringMatchOption;
+    if (anchored)
+        options |= QRegularExpression::AnchorAtOffsetMatchOption;
+    QRegularExpressionMatch match =
+        m_compiled.match(QStringView(text), index, QRegularExpression::NormalMatch, options);
+    if (!match.isValid()) {
+        // The compiled matcher gave up, on the cap on its work or on its fixed stack. The
+        // interpreter keeps its stack on the heap; it is run from one start at a time so that
+        // a pattern slow at every start is stopped by the deadline.
+        for (qsizetype start = index;; start = nextIndex(text, start)) {
+            if (m_deadline.hasExpired())
+                return Outcome::Stopped;
+            match = m_interpreted.match(QStringView(text), start, QRegularExpression::NormalMatch,
+                                        options | QRegularExpression::AnchorAtOffsetMatchOption);
+            if (!match.isValid())
+                return Outcome::Stopped;
+            if (match.hasMatch() || anchored || start >= text.size())
+                break;
+        }
+    }
+    if (!match.hasMatch())
+        return Outcome::NotFound;
+    found.bounds.fill(-1);
+    const int groups = std::min(match.lastCapturedIndex() + 1, LineMatch::kGroups);
+    for (int group = 0; group < groups; ++group) {
+        const qsizetype start = match.capturedStart(group);
+        if (start < 0)
+            continue;
+        found.bounds[2 * group] = line.byteAt(start);
+        // \K in a look-ahead can put a match's end before its start; it is taken as empty.
+        found.bounds[2 * group + 1] = line.byteAt(std::max(start, match.capturedEnd(group)));
+    }
+    return Outcome::Found;
+}
+
+LineMatcher::Outcome LineMatcher::first(const LineText& line, qsizetype from,
+                                        LineMatch& found) const {
+    return search(line, line.indexAt(from), false, found);
+}
+
+LineMatcher::Outcome LineMatcher::at(const LineText& line, qsizetype start,
+                                     LineMatch& found) const {
+    const qsizetype index = line.indexAt(start);
+    if (line.byteAt(index) != start)
+        return Outcome::NotFound;
+    return search(line, index, true, found);
+}
+
+LineMatcher::Outcome LineMatcher::each(const LineText& line,
+                                       const std::function<bool(const LineMatch&)>& take) const {
+    const QString& text = line.text();
+    Outcome outcome = Outcome::NotFound;
+    qsizetype index = 0;
+    for (;;) {
+        LineMatch found;
+        const Outcome next = search(line, index, false, found);
+        if (next != Outcome::Found)
+            return next == Outcome::Stopped ? next : outcome;
+        outcome = Outcome::Found;
+        if (!take(found))
+            return outcome;
+        index = line.indexAt(found.end());
+        if (found.end() == found.start()) {
+            if (index >= text.size())
+                return outcome;
+            index = nextIndex(text, index);
+        }
+    }
+}
+
+QByteArray expandReplacement(const QString& with, const LineMatch& match, QByteArrayView line,
+                             bool utf8) {
+    QByteArray replacement;
+    QString literal;
+    const auto flush = [&] {
+        replacement.append(utf8 ? literal.toUtf8() : literal.toLatin1());
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < with.size(); ++i) {
+        const QChar c = with.at(i);
+        const QChar next = i + 1 < with.size() ? with.at(i + 1) : QChar();
+        if (c != u'\\' || next.isNull()) {
+            literal += c;
+        } else if (next >= u'0' && next <= u'9') {
+            flush();
+            const int group = next.unicode() - u'0';
+            const qsizetype start = match.bounds[2 * group];
+            const qsizetype end = match.bounds[2 * group + 1];
+            if (start >= 0 && end > start)
+                replacement.append(line.sliced(start, end - start));
+            ++i;
+        } else if (const char character = escaped(next)) {
+            literal += QChar::fromLatin1(character);
+            ++i;
+        } else {
+            literal += c;
+        }
+    }
+    flush();
+    return replacement;
+}

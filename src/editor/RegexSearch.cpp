@@ -1,0 +1,147 @@
+#include "editor/RegexSearch.h"
+
+#include <chrono>
+
+#include "editor/CKeltoView.h"
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// A bound on a whole search, checked between lines and between the interpreter's starts. A
+// search of a large text for a plain pattern takes a small part of it.
+constexpr std::chrono::seconds kTimeLimit{10};
+
+} // namespace
+
+RegexSearch::RegexSearch(CKeltoView& view, const QString& pattern, bool matchCase)
+    : m_view(view), m_utf8(view.isUtf8()),
+      m_matcher(pattern, matchCase, QDeadlineTimer(kTimeLimit)) {}
+
+long RegexSearch::lineOf(long position) const {
+    return m_view.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+}
+
+RegexSearch::Hit RegexSearch::lineAt(long line) const {
+    Hit hit;
+    hit.lineStart =
+        m_view.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end =
+        m_view.SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    // A copy of just this line: the pointer to the control's buffer would move its gap.
+    hit.line = QByteArray(static_cast<qsizetype>(end - hit.lineStart) + 1, '\0');
+    m_view.SendScintilla(Sci::SCI_GETTEXTRANGE, hit.lineStart, end, hit.line.data());
+    hit.line.chop(1);
+    return hit;
+}
+
+std::optional<RegexSearch::Hit> RegexSearch::find(long from, long to) {
+    const bool down = from <= to;
+    const long last = lineOf(to);
+    for (long line = lineOf(from); down ? line <= last : line >= last; line += down ? 1 : -1) {
+        if (m_matcher.expired()) {
+            m_stopped = true;
+            return std::nullopt;
+        }
+        Hit hit = lineAt(line);
+        const LineText text(hit.line, m_utf8);
+        const qsizetype offset = std::max<long>(from - hit.lineStart, 0);
+        LineMatcher::Outcome outcome = LineMatcher::Outcome::NotFound;
+        if (down) {
+            if (offset <= hit.line.size())
+                outcome = m_matcher.first(text, offset, hit.match);
+        } else {
+            bool taken = false;
+            outcome = m_matcher.each(text, [&](const LineMatch& match) {
+                if (match.end() > offset)
+                    return false;
+                hit.match = match;
+                taken = true;
+                return true;
+            });
+            if (outcome == LineMatcher::Outcome::Found && !taken)
+                outcome = LineMatcher::Outcome::NotFound;
+        }
+        if (outcome == LineMatcher::Outcome::Found)
+            return hit;
+        if (outcome == LineMatcher::Outcome::Stopped) {
+            m_stopped = true;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<RegexSearch::Hit> RegexSearch::at(long start) {
+    Hit hit = lineAt(lineOf(start));
+    const LineText text(hit.line, m_utf8);
+    switch (m_matcher.at(text, start - hit.lineStart, hit.match)) {
+    case LineMatcher::Outcome::Found:
+        return hit;
+    case LineMatcher::Outcome::Stopped:
+        m_stopped = true;
+        break;
+    case LineMatcher::Outcome::NotFound:
+        break;
+    }
+    return std::nullopt;
+}
+
+QByteArray RegexSearch::replacement(const Hit& hit, const QString& with) const {
+    return expandReplacement(with, hit.match, hit.line, m_utf8);
+}
+
+int RegexSearch::replaceAll(const QString& with) {
+    int replaced = 0;
+    long lastEnd = -1;
+    m_view.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    for (long line = 0; line < m_view.SendScintilla(Sci::SCI_GETLINECOUNT); ++line) {
+        if (m_matcher.expired()) {
+            m_stopped = true;
+            break;
+        }
+        const Hit hit = lineAt(line);
+        const LineText text(hit.line, m_utf8);
+        // All of a line's matches are found in the line as it was, and the stretch from the
+        // first to the last is rewritten at once: a line of a million matches is one edit.
+        QByteArray rewritten;
+        qsizetype first = -1;
+        qsizetype end = 0;
+        int count = 0;
+        const LineMatcher::Outcome outcome = m_matcher.each(text, [&](const LineMatch& match) {
+            if (first < 0)
+                first = match.start();
+            else
+                rewritten.append(QByteArrayView(hit.line).sliced(end, match.start() - end));
+            rewritten.append(expandReplacement(with, match, hit.line, m_utf8));
+            end = match.end();
+            ++count;
+            return true;
+        });
+        if (outcome == LineMatcher::Outcome::Stopped) {
+            m_stopped = true;
+            break;
+        }
+        if (count == 0)
+            continue;
+        const long from = hit.lineStart + static_cast<long>(first);
+        m_view.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from),
+                             hit.lineStart + static_cast<long>(end));
+        m_view.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(rewritten.size()),
+                             rewritten.constData());
+        lastEnd = from + static_cast<long>(rewritten.size());
+        replaced += count;
+        // The rest of the line had no match; a replacement may have broken it into lines.
+        line = lineOf(lastEnd);
+    }
+    m_view.SendScintilla(Sci::SCI_ENDUNDOACTION);
+    if (m_stopped) {
+        // Half a Replace All is no result: what was replaced is taken back.
+        if (replaced > 0)
+            m_view.SendScintilla(Sci::SCI_UNDO);
+        return 0;
+    }
+    if (lastEnd >= 0)
+        m_view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(lastEnd), lastEnd);
+    return replaced;
+}
