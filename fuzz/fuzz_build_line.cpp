@@ -11,13 +11,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray line = FuzzSupport::bytes(data, size);
-    const BuildMessages::Location location = BuildMessages::locationOf(line);
+    const BuildMessages::MainLine parsed = BuildMessages::parse(line);
+    const BuildMessages::Location& location = parsed.location;
     FUZZ_CHECK(line.startsWith(location.file));
     FUZZ_CHECK(location.line >= 0);
     FUZZ_CHECK(location.file.size() == line.size() ? location.line == 0
                                                    : line[location.file.size()] == '(');
-    const int code = BuildMessages::errorCodeOf(line);
-    FUZZ_CHECK(code >= 1 && code <= ErrorCatalogue::kLastCode);
+    FUZZ_CHECK(parsed.code >= 1 && parsed.code <= ErrorCatalogue::kLastCode);
     const QString text = BuildMessages::errorInfoText(line);
     FUZZ_CHECK(text.startsWith("KELTO error return information:\n\nError:  "));
     FUZZ_CHECK(text.size() > 40);

@@ -78,7 +78,8 @@ void checkWindow(const QByteArray& output, const BuildMessages& messages) {
     if (list->count() > 0 && goTo->isEnabled()) {
         goTo->click();
         const auto target = window.goToTarget();
-        FUZZ_CHECK(target && target->file == BuildMessages::locationOf(messages.lines.last()).file);
+        FUZZ_CHECK(target &&
+                   target->file == BuildMessages::parse(messages.lines.last()).location.file);
     }
 }
 
