@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds VKELTO with warnings as errors and runs the whole test suite,
-# then again under AddressSanitizer and UndefinedBehaviorSanitizer, under LeakSanitizer, the
-# fuzz harnesses for a short run, and the packaging check.
+# Checks the formatting, runs clang-tidy over the sources, builds VKELTO with warnings as errors
+# and runs the whole test suite, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# under LeakSanitizer, the threaded tests under ThreadSanitizer, the fuzz harnesses for a short
+# run, and the packaging check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
@@ -9,6 +10,7 @@ bash scripts/deps.sh --test
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKELTO_WERROR=ON
+bash scripts/tidy.sh
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 # The editor's tests again with Debian's QScintilla, which the program can be built with too.
@@ -26,5 +28,6 @@ if [ "${VKELTO_SKIP_SANITIZERS:-0}" != 1 ]; then
      ctest --output-on-failure -j "$jobs")
 fi
 [ "${VKELTO_SKIP_SANITIZERS:-0}" = 1 ] || bash scripts/lsan.sh
+[ "${VKELTO_SKIP_SANITIZERS:-0}" = 1 ] || bash scripts/tsan.sh
 bash scripts/fuzz.sh
 bash scripts/package-check.sh build

@@ -80,7 +80,7 @@ bool Bookmarks::any(const CKeltoView& view) {
 
 int Bookmarks::next(const CKeltoView& view, int line) {
     long found = view.SendScintilla(QsciScintillaBase::SCI_MARKERNEXT,
-                                    static_cast<unsigned long>(line + 1), kMask);
+                                    static_cast<unsigned long>(line) + 1, kMask);
     if (found < 0)
         found = view.SendScintilla(QsciScintillaBase::SCI_MARKERNEXT, 0UL, kMask);
     return static_cast<int>(found);

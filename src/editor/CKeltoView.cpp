@@ -322,7 +322,7 @@ QString CKeltoView::GetLine(int line, int maxCharacters) const {
     const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const long next =
         line + 1 < GetLineCount()
-            ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+            ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line) + 1)
             : SendScintilla(SCI_GETLENGTH);
     return decode(bytesBetween(start, next)).left(maxCharacters);
 }

@@ -7,6 +7,7 @@ class QWidget;
 
 // "Select an object on which to get Help": after Shift+F1 the next click names the window,
 // toolbar button or control whose topic of the manual opens; Esc leaves the mode.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): only the mode ends itself.
 class ContextHelpMode : public QObject {
     Q_OBJECT
 public:

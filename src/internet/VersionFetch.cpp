@@ -26,7 +26,7 @@ VersionFetch::VersionFetch(QObject* parent) : QObject(parent) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         fail(QString("The versions file did not arrive within %1 seconds.")
-                 .arg(fetchTimeout.count() / 1000.0));
+                 .arg(std::chrono::duration<double>(fetchTimeout).count()));
     });
 }
 

@@ -49,8 +49,8 @@ QPixmap SvgIconEngine::pixmap(const QSize& pixels, QIcon::Mode mode, QIcon::Stat
         // The drawing keeps its proportions and sits on whole pixels, so its lines stay on
         // the pixel grid the drawing was made for.
         const QSizeF drawn = QSizeF(renderer.defaultSize()).scaled(pixels, Qt::KeepAspectRatio);
-        const QPointF corner((pixels.width() - qRound(drawn.width())) / 2,
-                             (pixels.height() - qRound(drawn.height())) / 2);
+        const QPoint corner((pixels.width() - qRound(drawn.width())) / 2,
+                            (pixels.height() - qRound(drawn.height())) / 2);
         QPainter painter(&image);
         renderer.render(&painter, QRectF(corner, drawn));
     }

@@ -9,7 +9,7 @@ namespace {
 
 // A recent workspace opens where Open Workspace does: in a source window only while no
 // workspace is open, and from the empty main window always.
-void registerEntries(CommandMap& map, std::function<bool()> enabled) {
+void registerEntries(CommandMap& map, const std::function<bool()>& enabled) {
     CKeltoApp* app = CKeltoApp::instance();
     if (!app)
         return;

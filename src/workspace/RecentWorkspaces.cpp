@@ -39,7 +39,7 @@ void RecentWorkspaces::open(AppState& state, DocumentManager& documents, int ind
     const QStringList paths = list();
     if (index < 0 || index >= paths.size())
         return;
-    const QString path = paths[index];
+    const QString& path = paths[index];
     if (!QFileInfo(path).isFile()) {
         remove(path);
         UserDialogs::message(vanishedMessage(path), UserDialogs::Icon::Warning);
