@@ -26,9 +26,13 @@ mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DVKELTO_FUZZ=ON -DVKELTO_SANITIZE=address,undefined \
-      -DVKELTO_TESTS=OFF -DVKELTO_BENCH=OFF > "$build/configure.log" 2>&1 ||
+      -DVKELTO_TESTS=OFF -DVKELTO_BENCH=OFF -DVKELTO_QSCINTILLA_FROM_SOURCE=OFF \
+      > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
-cmake --build "$build" -j "$(nproc)"
+# The harnesses feed the program's own readers, so Debian's QScintilla serves them and the
+# editing component is not compiled once more; only the harnesses are built.
+mapfile -t harnesses < <(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+cmake --build "$build" -j "$(nproc)" --target "${harnesses[@]}"
 
 if [ "$long" = 1 ]; then
   limit=(-max_total_time="${FUZZ_SECONDS:-600}")
