@@ -218,9 +218,9 @@ QByteArray expandReplacement(const QString& with, const LineMatch& match, QByteA
     for (qsizetype i = 0; i < with.size(); ++i) {
         const QChar c = with.at(i);
         const QChar next = i + 1 < with.size() ? with.at(i + 1) : QChar();
-        if (c != u'\\' || next.isNull()) {
-            literal += c;
-        } else if (next >= u'0' && next <= u'9') {
+        const bool escape = c == u'\\' && !next.isNull();
+        const char character = escape ? escaped(next) : 0;
+        if (escape && next >= u'0' && next <= u'9') {
             flush();
             const int group = next.unicode() - u'0';
             const qsizetype start = match.bounds[2 * group];
@@ -228,7 +228,7 @@ QByteArray expandReplacement(const QString& with, const LineMatch& match, QByteA
             if (start >= 0 && end > start)
                 replacement.append(line.sliced(start, end - start));
             ++i;
-        } else if (const char character = escaped(next)) {
+        } else if (character) {
             literal += QChar::fromLatin1(character);
             ++i;
         } else {
