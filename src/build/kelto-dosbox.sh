@@ -228,6 +228,8 @@ run_program() {
             "$redirection"
         errorlevel_steps
         if [ "$run_mode" = window ]; then
+            # At full speed DOSBox would keep a processor busy while it waits for the key.
+            printf 'CONFIG -set "cpu cycles=1000" > NUL\r\n'
             printf 'ECHO.\r\nECHO The program ended with errorlevel %%RC%%.'
             printf ' Press a key to close this window.\r\nPAUSE > NUL\r\n'
         fi

@@ -1,15 +1,27 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "BuildTestSupport.h"
+#include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "app/CKeltoApp.h"
+#include "app/ProfileKeys.h"
+#include "build/DosBoxRun.h"
+#include "editor/DocumentManager.h"
+#include "mainframe/CommandIds.h"
+#include "mainframe/CommandRouter.h"
 
 using namespace BuildTestSupport;
 
 // DOS programs run under DOSBox for real: the kelto-dosbox wrapper built with the program
-// runs .COM programs assembled here with nasm, in DOSBox with no display.
+// runs .COM programs assembled here with nasm, in DOSBox with no display, by itself and
+// through Execute as Make Settings sets it up.
 class TestDosRun : public QObject {
     Q_OBJECT
 
@@ -61,6 +73,30 @@ class TestDosRun : public QObject {
         return run;
     }
 
+    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+
+    static bool execute(const QString& program) {
+        AppState& state = app().state();
+        WorkspaceRecord::setText(state.workspace.files[0], program.toLocal8Bit());
+        state.workspace.built = 1;
+        app().documents().OnFileNew();
+        return app().router().execute(Cmd::Execute);
+    }
+
+    // The processes whose command line holds the text; DOSBox's holds the folder it mounts.
+    static QList<qint64> processesWith(const QByteArray& text) {
+        QList<qint64> found;
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+            bool isProcess = false;
+            const qint64 id = entry.toLongLong(&isProcess);
+            QFile commandLine("/proc/" + entry + "/cmdline");
+            if (isProcess && commandLine.open(QIODevice::ReadOnly) &&
+                commandLine.readAll().contains(text))
+                found << id;
+        }
+        return found;
+    }
+
 private slots:
     void initTestCase() {
         if (QStandardPaths::findExecutable("nasm").isEmpty())
@@ -75,6 +111,7 @@ private slots:
     }
 
     void init() {
+        TestSupport::clearProfile();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
@@ -164,6 +201,146 @@ private slots:
         QCOMPARE(run.status, 255);
         QCOMPARE(run.errors.split('\n', Qt::SkipEmptyParts).last(),
                  "kelto-dosbox: " + reason.replace("%1", m_dir->path()));
+    }
+    // The box puts the wrapper's run mode into "Run with:", quoted when its path needs it, and
+    // gives the earlier value back when cleared; Execute then runs programs that way.
+    void theRunBoxSetsUpExecuteUnderDosBox() {
+        const QString folder = path("dos box");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(wrapper(), QDir(folder).filePath("kelto-dosbox")));
+        TestSupport::ScopedVariable searchPath("PATH",
+                                               (folder + ":" + qgetenv("PATH")).toLocal8Bit());
+        ProfileKeys::runner.write("dosbox -exit");
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString runner = "'" + folder + "/kelto-dosbox' --run";
+        dialogs.handleDialog([&](QDialog& dialog) {
+            auto* box = dialog.findChild<QCheckBox*>("dosrun");
+            auto* mode = dialog.findChild<QComboBox*>("dosrunmode");
+            auto* field = dialog.findChild<QLineEdit*>("runner");
+            [&] {
+                QVERIFY(!box->isChecked());
+                QVERIFY(!mode->isEnabled());
+                QCOMPARE(mode->currentIndex(), int{DosBoxRun::KeepWindow});
+                box->click();
+                QCOMPARE(field->text(), runner);
+                QVERIFY(mode->isEnabled());
+                box->click();
+                QCOMPARE(field->text(), QString("dosbox -exit"));
+                QVERIFY(!mode->isEnabled());
+                box->click();
+                mode->setCurrentIndex(DosBoxRun::Capture);
+            }();
+            return QDialog::Accepted;
+        });
+        app().documents().OnFileNew();
+        QVERIFY(app().router().execute(Cmd::MakeSettings));
+        QCOMPARE(ProfileKeys::runner.read(), runner);
+        QCOMPARE(ProfileKeys::dosrun.read(), int{DosBoxRun::Capture});
+
+        QVERIFY(execute(assemble("hello-world.com")));
+        QCOMPARE(dialogs.messageTexts(), QStringList{"HELLO FROM DOS\n\nReturn value 0x3"});
+
+        // Opened again, the dialog shows the run under DOSBox as it was set.
+        dialogs.handleDialog([](QDialog& dialog) {
+            [&] {
+                QVERIFY(dialog.findChild<QCheckBox*>("dosrun")->isChecked());
+                QCOMPARE(dialog.findChild<QComboBox*>("dosrunmode")->currentIndex(),
+                         int{DosBoxRun::Capture});
+            }();
+            return QDialog::Rejected;
+        });
+        QVERIFY(app().router().execute(Cmd::MakeSettings));
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    void theRunBoxWithoutTheWrapperStaysClear() {
+        TestSupport::ScopedVariable searchPath("PATH", m_dir->path().toLocal8Bit());
+        ProfileKeys::runner.write("dosbox -exit");
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        dialogs.handleDialog([](QDialog& dialog) {
+            dialog.findChild<QCheckBox*>("dosrun")->click();
+            [&] {
+                QVERIFY(!dialog.findChild<QCheckBox*>("dosrun")->isChecked());
+                QCOMPARE(dialog.findChild<QLineEdit*>("runner")->text(), QString("dosbox -exit"));
+            }();
+            return QDialog::Accepted;
+        });
+        app().documents().OnFileNew();
+        QVERIFY(app().router().execute(Cmd::MakeSettings));
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList{"kelto-dosbox was not found beside this program or on the PATH."});
+        QCOMPARE(dialogs.lastMessage().icon, UserDialogs::Icon::Warning);
+        QCOMPARE(ProfileKeys::runner.read(), QString("dosbox -exit"));
+    }
+
+    // Execute shows the program's own errorlevel, its output when captured, and a run that
+    // did not come to the program's end as a failure in the wrapper's words.
+    void executeShowsTheOutcomeOfTheDosProgram_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("errorlevel");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("window closed at once") << int{DosBoxRun::CloseWindow} << ""
+                                               << "hello.com" << 3 << "Return value 0x3";
+        QTest::newRow("output captured")
+            << int{DosBoxRun::Capture} << ""
+            << "hello.com" << 3 << "HELLO FROM DOS\n\nReturn value 0x3";
+        QTest::newRow("errorlevel 255 of the program's own")
+            << int{DosBoxRun::Capture} << ""
+            << "hello.com" << 255 << "HELLO FROM DOS\n\nReturn value 0xff";
+        QTest::newRow("name longer than 8.3") << int{DosBoxRun::CloseWindow} << ""
+                                              << "hello-world.com" << 3 << "Return value 0x3";
+        QTest::newRow("missing program")
+            << int{DosBoxRun::CloseWindow} << ""
+            << "" << 0
+            << "Execution failed: DOS could not start the program: %1/missing.com does not exist";
+        QTest::newRow("illegal command")
+            << int{DosBoxRun::Capture} << ""
+            << "hello.bin" << 3
+            << "Execution failed: DOS could not start the program: Illegal command: hello.bin "
+               "(DOS runs only .COM, .EXE and .BAT files)";
+        QTest::newRow("time limit of Run with:")
+            << int{DosBoxRun::Capture} << " --timeout 2"
+            << "key.com" << 3
+            << "Execution failed: the program did not end within 2 seconds and was stopped: "
+               "with no window it gets no keys, so one that waits for a key never ends";
+    }
+
+    void executeShowsTheOutcomeOfTheDosProgram() {
+        QFETCH(int, mode);
+        QFETCH(QString, options);
+        QFETCH(QString, name);
+        QFETCH(int, errorlevel);
+        QFETCH(QString, shown);
+        ProfileKeys::runner.write(DosBoxRun::runnerFor(wrapper()) + options);
+        ProfileKeys::dosrun.write(mode);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString program =
+            name.isEmpty() ? path("missing.com") : assemble(name, errorlevel, name == "key.com");
+        QVERIFY(execute(program));
+        QCOMPARE(dialogs.messageTexts(), QStringList{shown.replace("%1", m_dir->path())});
+        QCOMPARE(dialogs.lastMessage().icon, shown.startsWith("Execution failed")
+                                                 ? UserDialogs::Icon::Warning
+                                                 : UserDialogs::Icon::None);
+    }
+
+    // The window waits for a key that never comes; Stop ends DOSBox and the wrapper.
+    void stopEndsDosBoxAndTheWrapper() {
+        ProfileKeys::runner.write(DosBoxRun::runnerFor(wrapper()));
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QString program = assemble("hello.com");
+        const QByteArray mounted = "mount d \"" + m_dir->path().toLocal8Bit();
+        RunningWindowWatcher watcher([](QWidget& window) { pressStop(window); },
+                                     [&] { return !processesWith(mounted).isEmpty(); });
+        QVERIFY(execute(program));
+        QVERIFY(watcher.seen);
+        QCOMPARE(dialogs.messageTexts(), QStringList{"Program stopped"});
+        QCOMPARE(processesWith(m_dir->path().toLocal8Bit()), QList<qint64>{});
     }
 };
 
