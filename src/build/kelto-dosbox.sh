@@ -220,6 +220,15 @@ run_program() {
         dos_program="E:\\$short_program"
     fi
 
+    # A batch file started plainly would never come back to ours, and DOSBox redirects no
+    # output of one started with CALL.
+    case $short_program in
+    *.BAT)
+        [ "$run_mode" != capture ] ||
+            fail "the output of a batch file cannot be captured: run $name in a window"
+        dos_program="CALL $dos_program"
+        ;;
+    esac
     redirection=
     [ "$run_mode" != capture ] || redirection=' > F:\OUT.TXT'
     {

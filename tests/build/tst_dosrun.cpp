@@ -161,6 +161,20 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{name, name + ".asm"}));
     }
 
+    // A batch file comes back with the errorlevel of its last program; DOSBox redirects none
+    // of its output, so capturing it is refused rather than showing nothing.
+    void aBatchFileRunsInItsWindowOnly() {
+        assemble("hello.com");
+        writeFile(path("run-hello.bat"), "@ECHO OFF\r\nD:\\HELLO.COM\r\n");
+        const Run windowed = runWrapper({"--close", path("run-hello.bat")});
+        QCOMPARE(windowed.errors, QString());
+        QCOMPARE(windowed.status, 3);
+        const Run captured = runWrapper({"--capture", path("run-hello.bat")});
+        QCOMPARE(captured.status, 255);
+        QCOMPARE(captured.errors, QString("kelto-dosbox: the output of a batch file cannot be "
+                                          "captured: run run-hello.bat in a window\n"));
+    }
+
     // A program that does not run to its end gives status 255 and says why in a last line
     // on standard error that starts with the wrapper's name.
     void aRunThatFailsSaysSoOnStandardError_data() {
