@@ -344,6 +344,9 @@ private slots:
 
     // The window waits for a key that never comes; Stop ends DOSBox and the wrapper.
     void stopEndsDosBoxAndTheWrapper() {
+#ifndef Q_OS_LINUX
+        QSKIP("the processes are looked for in /proc");
+#endif
         ProfileKeys::runner.write(DosBoxRun::runnerFor(wrapper()));
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
