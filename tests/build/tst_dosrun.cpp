@@ -342,15 +342,23 @@ private slots:
                                                  : UserDialogs::Icon::None);
     }
 
-    // The window waits for a key that never comes; Stop ends DOSBox and the wrapper.
+    // Stop ends DOSBox and the wrapper, also when DOSBox runs within the time limit.
+    void stopEndsDosBoxAndTheWrapper_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("window waiting for its closing key") << int{DosBoxRun::KeepWindow};
+        QTest::newRow("no window, program waiting for a key") << int{DosBoxRun::Capture};
+    }
+
     void stopEndsDosBoxAndTheWrapper() {
 #ifndef Q_OS_LINUX
         QSKIP("the processes are looked for in /proc");
 #endif
+        QFETCH(int, mode);
         ProfileKeys::runner.write(DosBoxRun::runnerFor(wrapper()));
+        ProfileKeys::dosrun.write(mode);
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
-        const QString program = assemble("hello.com");
+        const QString program = assemble("hello.com", 3, mode == DosBoxRun::Capture);
         const QByteArray mounted = "mount d \"" + m_dir->path().toLocal8Bit();
         RunningWindowWatcher watcher([](QWidget& window) { pressStop(window); },
                                      [&] { return !processesWith(mounted).isEmpty(); });
