@@ -84,6 +84,9 @@ inline constexpr IntSetting longInBuild{kMake, "long", 0};
 inline constexpr IntSetting optimise{kMake, "optimise", 0};
 // The program that runs what Assemble made (for example "dosbox -exit"); empty runs it directly.
 inline constexpr StringSetting runner{kMake, "runner", ""};
+// How a program run through "kelto-dosbox --run" shows itself: 0 its DOSBox window stays open
+// when it ends, 1 the window closes at once, 2 no window and its output shown afterwards.
+inline constexpr IntSetting dosrun{kMake, "dosrun", 0};
 
 // "ProjectCOM": the last choices of the "New .COM project" dialog.
 inline constexpr IntSetting cpu{kProjectCOM, "cpu", 0};

@@ -13,14 +13,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/Platform.h"
 #include "app/UserDialogs.h"
+#include "build/CommandWords.h"
 #include "build/DialogControls.h"
 #include "build/DosBoxAssembler.h"
+#include "build/DosBoxRun.h"
 
 namespace {
 
@@ -57,6 +58,16 @@ QString chooseFile(const QString& caption, const QString& filter) {
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
+// The installed wrapper, or "" once the user has been told that there is none.
+QString foundWrapper() {
+    const QString wrapper = DosBoxAssembler::wrapperPath();
+    if (wrapper.isEmpty())
+        UserDialogs::message(QString("%1 was not found beside this program or on the PATH.")
+                                 .arg(DosBoxAssembler::kWrapperName),
+                             UserDialogs::Icon::Warning);
+    return wrapper;
+}
+
 } // namespace
 
 CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* parent)
@@ -64,6 +75,7 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
       m_includeFolder(lineEdit(this, "1014", settings.incpath)),
       m_longNames(new QButtonGroup(this)), m_ipath(lineEdit(this, "1062", settings.ipath)),
       m_drive(new QComboBox(this)), m_runner(lineEdit(this, "runner", settings.runner)),
+      m_dosBoxRunMode(new QComboBox(this)),
       m_keltoDir(lineEdit(this, "keltodir", settings.keltoDir)),
       m_storedLongNames(settings.longNames) {
     setObjectName("MakeSettings");
@@ -145,6 +157,19 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
     runnerRow->addWidget(runnerBrowse);
     layout->addLayout(runnerRow);
 
+    auto* dosBoxRunRow = new QHBoxLayout;
+    m_dosBoxRun = new QCheckBox("Run programs under DOSBox", this);
+    m_dosBoxRun->setObjectName("dosrun");
+    m_dosBoxRun->setChecked(DosBoxRun::isRunner(splitCommandWords(settings.runner)));
+    m_dosBoxRunMode->setObjectName("dosrunmode");
+    m_dosBoxRunMode->addItems(
+        {"Keep the window open", "Close the window at once", "No window, show the output"});
+    m_dosBoxRunMode->setCurrentIndex(
+        std::clamp(settings.dosRun, int{DosBoxRun::KeepWindow}, int{DosBoxRun::Capture}));
+    dosBoxRunRow->addWidget(m_dosBoxRun);
+    dosBoxRunRow->addWidget(m_dosBoxRunMode);
+    layout->addLayout(dosBoxRunRow);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("IDOK");
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -158,6 +183,7 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
     connect(runnerBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseRunner);
     connect(m_include, &QCheckBox::clicked, this, &CMakeSettingsDialog::updateIncludePathAccess);
     connect(m_dosBox, &QCheckBox::clicked, this, &CMakeSettingsDialog::switchDosBox);
+    connect(m_dosBoxRun, &QCheckBox::clicked, this, &CMakeSettingsDialog::switchDosBoxRun);
     connect(m_keltoDirBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseKeltoFolder);
     updateIncludePathAccess();
     updateDosBoxAccess();
@@ -189,6 +215,7 @@ MakeSettings CMakeSettingsDialog::settings() const {
     settings.boot = checkValue(m_boot);
     settings.cbdrv = m_drive->currentIndex();
     settings.runner = m_runner->text();
+    settings.dosRun = m_dosBoxRunMode->currentIndex();
     settings.keltoDir = m_keltoDir->text();
     return settings;
 }
@@ -209,15 +236,9 @@ void CMakeSettingsDialog::chooseIncludeFolder() {
 }
 
 void CMakeSettingsDialog::chooseRunner() {
-    QString path = chooseFile("Run with", "All files (*)|*||");
-    if (path.isEmpty())
-        return;
-    // Quoted when it holds blanks or quotes, so that splitting the field gives the path back
-    // whole.
-    static const QRegularExpression needsQuotes(R"([\s'"\\])");
-    if (path.contains(needsQuotes))
-        path = "'" + path.replace("'", R"('\'')") + "'";
-    m_runner->setText(path);
+    const QString path = chooseFile("Run with", "All files (*)|*||");
+    if (!path.isEmpty())
+        m_runner->setText(quotedCommandWord(path));
 }
 
 void CMakeSettingsDialog::switchDosBox(bool on) {
@@ -227,11 +248,8 @@ void CMakeSettingsDialog::switchDosBox(bool on) {
         updateDosBoxAccess();
         return;
     }
-    const QString wrapper = DosBoxAssembler::wrapperPath();
+    const QString wrapper = foundWrapper();
     if (wrapper.isEmpty()) {
-        UserDialogs::message(QString("%1 was not found beside this program or on the PATH.")
-                                 .arg(DosBoxAssembler::kWrapperName),
-                             UserDialogs::Icon::Warning);
         m_dosBox->setChecked(false);
         return;
     }
@@ -244,6 +262,25 @@ void CMakeSettingsDialog::switchDosBox(bool on) {
         m_dosBox->setChecked(false);
         switchDosBox(false);
     }
+}
+
+void CMakeSettingsDialog::switchDosBoxRun(bool on) {
+    const bool runsUnderDosBox = DosBoxRun::isRunner(splitCommandWords(m_runner->text()));
+    if (!on) {
+        if (runsUnderDosBox)
+            m_runner->setText(m_runnerBeforeDosBox);
+        updateDosBoxAccess();
+        return;
+    }
+    const QString wrapper = foundWrapper();
+    if (wrapper.isEmpty()) {
+        m_dosBoxRun->setChecked(false);
+        return;
+    }
+    if (!runsUnderDosBox)
+        m_runnerBeforeDosBox = m_runner->text();
+    m_runner->setText(DosBoxRun::runnerFor(wrapper));
+    updateDosBoxAccess();
 }
 
 bool CMakeSettingsDialog::chooseKeltoFolder() {
@@ -268,6 +305,7 @@ bool CMakeSettingsDialog::chooseKeltoFolder() {
 void CMakeSettingsDialog::updateDosBoxAccess() {
     m_keltoDir->setEnabled(m_dosBox->isChecked());
     m_keltoDirBrowse->setEnabled(m_dosBox->isChecked());
+    m_dosBoxRunMode->setEnabled(m_dosBoxRun->isChecked());
 }
 
 void CMakeSettingsDialog::updateIncludePathAccess() {

@@ -28,6 +28,7 @@ private:
     void chooseIncludeFolder();
     void chooseRunner();
     void switchDosBox(bool on);
+    void switchDosBoxRun(bool on);
     bool chooseKeltoFolder();
     void updateDosBoxAccess();
     void updateIncludePathAccess();
@@ -46,12 +47,16 @@ private:
     QCheckBox* m_boot = nullptr;
     QComboBox* m_drive;
     QLineEdit* m_runner;
+    QCheckBox* m_dosBoxRun = nullptr;
+    QComboBox* m_dosBoxRunMode;
     QCheckBox* m_dosBox = nullptr;
     QLineEdit* m_keltoDir;
     QPushButton* m_keltoDirBrowse = nullptr;
     // What "Assembler" held before the DOSBox box put the wrapper there, given back when the
     // box is cleared again.
     QString m_assemblerBeforeDosBox;
+    // The same for "Run with:" and the box that runs programs under DOSBox.
+    QString m_runnerBeforeDosBox;
     // Values the dialog shows but does not let the user change.
     int m_storedLongNames;
 };

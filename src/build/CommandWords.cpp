@@ -1,5 +1,7 @@
 #include "build/CommandWords.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool isBlank(QChar c) {
@@ -46,4 +48,11 @@ QStringList splitCommandWords(const QString& command) {
     if (inWord)
         words << word;
     return words;
+}
+
+QString quotedCommandWord(QString word) {
+    static const QRegularExpression needsQuotes(R"([\s'"\\])");
+    if (!word.contains(needsQuotes))
+        return word;
+    return "'" + word.replace("'", R"('\'')") + "'";
 }

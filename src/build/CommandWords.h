@@ -9,3 +9,6 @@
 // character. Nothing is expanded: $, *, ; and | stay plain characters of their word. An
 // unclosed quote runs to the end of the text.
 QStringList splitCommandWords(const QString& command);
+// The word in single quotes when it holds blanks, quotes or backslashes, so that splitting
+// gives it back whole.
+QString quotedCommandWord(QString word);

@@ -12,12 +12,16 @@
 #include "app/UserDialogs.h"
 #include "build/ChildProcessRun.h"
 #include "build/CommandWords.h"
+#include "build/DosBoxRun.h"
 
 namespace {
 
 struct Launch {
     QString program;
     QStringList arguments;
+    // Run by "kelto-dosbox --run", which says on its standard error when the program did
+    // not run to its end and may print the program's output.
+    bool underDosBox = false;
 };
 
 // The program and its arguments: the record's program itself with one empty argument, or
@@ -26,10 +30,19 @@ struct Launch {
 // looked up on the search path and the runner never reads a name like "-x.com" as an option.
 Launch launchFor(const QString& target) {
     const QString program = target.isEmpty() ? target : QDir::current().absoluteFilePath(target);
-    const QStringList runner = splitCommandWords(ProfileKeys::runner.read());
+    QStringList runner = splitCommandWords(ProfileKeys::runner.read());
+    if (DosBoxRun::isRunner(runner)) {
+        runner = DosBoxRun::withMode(runner, ProfileKeys::dosrun.read());
+        return {runner.first(), runner.mid(1) << program, true};
+    }
     if (!runner.isEmpty())
         return {runner.first(), runner.mid(1) << program};
     return {program, {QString()}};
+}
+
+// The status line of a run that ended, after what the program printed when there is any.
+QString outcomeText(const QString& output, const QString& status) {
+    return output.isEmpty() ? status : output + "\n\n" + status;
 }
 
 // The error number a failed start stands for, as the run-time library reports it.
@@ -62,8 +75,10 @@ void ExecuteCommands::Execute(AppState& state) {
     process.setProgram(launch.program);
     process.setArguments(launch.arguments);
     process.setWorkingDirectory(folder.isEmpty() ? QStringLiteral("/") : folder);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    if (!launch.underDosBox) {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    }
     const ChildProcessRun::Result result =
         ChildProcessRun::run(process, (QStringList{launch.program} + launch.arguments).join(' '));
     if (result.outcome == ChildProcessRun::Outcome::FailedToStart) {
@@ -76,8 +91,19 @@ void ExecuteCommands::Execute(AppState& state) {
         UserDialogs::message(kStoppedMessage);
         return;
     }
-    UserDialogs::message(
-        QString::asprintf("Return value 0x%x", static_cast<unsigned>(result.code)));
+    const QString status =
+        QString::asprintf("Return value 0x%x", static_cast<unsigned>(result.code));
+    if (!launch.underDosBox) {
+        UserDialogs::message(status);
+        return;
+    }
+    const QString output = DosBoxRun::shownOutput(process.readAllStandardOutput());
+    const QString failure = DosBoxRun::failureOf(result.code, process.readAllStandardError());
+    if (!failure.isEmpty())
+        UserDialogs::message(outcomeText(output, "Execution failed: " + failure),
+                             UserDialogs::Icon::Warning);
+    else
+        UserDialogs::message(outcomeText(output, status));
 }
 
 void ExecuteCommands::Dump() {

@@ -22,6 +22,7 @@ MakeSettings readAll(const IntSetting& longKey) {
     settings.boot = ProfileKeys::boot.read();
     settings.cbdrv = ProfileKeys::cbdrv.read();
     settings.runner = ProfileKeys::runner.read();
+    settings.dosRun = ProfileKeys::dosrun.read();
     settings.keltoDir = ProfileKeys::keltodir.read();
     return settings;
 }
@@ -52,6 +53,7 @@ void MakeSettings::write() const {
     ProfileKeys::boot.write(boot);
     ProfileKeys::cbdrv.write(cbdrv);
     ProfileKeys::runner.write(runner);
+    ProfileKeys::dosrun.write(dosRun);
     ProfileKeys::keltodir.write(keltoDir);
 }
 

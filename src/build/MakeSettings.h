@@ -18,6 +18,7 @@ struct MakeSettings {
     int boot = 0;
     int cbdrv = 0;
     QString runner;
+    int dosRun = 0;   // how a program run under DOSBox shows itself (ProfileKeys::dosrun)
     QString keltoDir; // the folder of KELTO.EXE for the DOSBox wrapper
 
     // Every key read as the build commands read them ("long" absent counts as long names).
