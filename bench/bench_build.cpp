@@ -10,13 +10,13 @@
 
 #include "BenchSupport.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
 #include "build/AssemblerRunner.h"
 #include "build/CNoErrorsDialog.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/ProfileKeys.h"
 
 using namespace BenchSupport;
 

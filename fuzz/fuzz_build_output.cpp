@@ -8,10 +8,10 @@
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
-#include "app/ProfileKeys.h"
 #include "build/AssemblerRunner.h"
 #include "build/BuildMessages.h"
 #include "build/CBuildWindow.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

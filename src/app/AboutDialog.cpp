@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/UserDialogs.h"
 #include "internet/CVersionCheckDlg.h"
-#include "internet/DialogUnits.h"
 #include "internet/ProgramResources.h"
 #include "internet/WebLinks.h"
+#include "platform/DialogUnits.h"
+#include "platform/UserDialogs.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("100");

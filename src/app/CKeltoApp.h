@@ -7,7 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/CommandLine.h"
-#include "mainframe/CommandMap.h"
+#include "commands/CommandMap.h"
 
 class CMainFrame;
 class CommandRouter;

@@ -7,7 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/InternalError.h"
-#include "app/UserDialogs.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

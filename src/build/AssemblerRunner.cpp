@@ -7,12 +7,12 @@
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
-#include "app/Platform.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "build/ChildProcessRun.h"
 #include "build/DosBoxAssembler.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/Platform.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -7,8 +7,6 @@
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "build/AssemblerRunner.h"
 #include "build/BuildMarks.h"
 #include "build/CBuildWindow.h"
@@ -17,6 +15,8 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/ProfileKeys.h"
 #include "build/BuildMessages.h"
 #include "build/ErrorCatalogue.h"
 #include "build/MessageLocation.h"
@@ -17,6 +16,7 @@
 #include "editor/DocumentManager.h"
 #include "editor/SourceLocation.h"
 #include "editor/ViewPalette.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "editor/ViewCommands.h"
 
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
 #include "build/BuildCommands.h"
 #include "build/BuildMarks.h"
 #include "build/CBuildWindow.h"
 #include "build/CMakeSettingsDialog.h"
 #include "build/ExecuteCommands.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
+#include "platform/ProfileKeys.h"
 
 void ViewCommands::registerBuildCommands(CKeltoView& view, CommandMap& map) {
     CKeltoApp* app = CKeltoApp::instance();

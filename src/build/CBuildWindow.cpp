@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
-#include "app/UserDialogs.h"
 #include "build/DialogControls.h"
 #include "build/MessageLocation.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 constexpr int kShownColumns = 84;

@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/Platform.h"
-#include "app/UserDialogs.h"
 #include "build/DialogControls.h"
 #include "build/DosBoxAssembler.h"
+#include "platform/Platform.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

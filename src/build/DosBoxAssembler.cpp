@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "app/ProfileKeys.h"
+#include "platform/ProfileKeys.h"
 
 QString DosBoxAssembler::wrapperPath() {
     // The copy installed with this program comes first, so that the two always match.

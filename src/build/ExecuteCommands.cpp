@@ -7,11 +7,11 @@
 #include <cerrno>
 
 #include "app/AppState.h"
-#include "app/Platform.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "build/ChildProcessRun.h"
 #include "build/CommandWords.h"
+#include "platform/Platform.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "app/ProfileKeys.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

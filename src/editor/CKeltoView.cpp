@@ -15,7 +15,9 @@
 #include <new>
 
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
+#include "commands/MenuResources.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/ChordTextFilter.h"
 #include "editor/DocumentManager.h"
@@ -25,9 +27,7 @@
 #include "editor/ViewCommands.h"
 #include "editor/ViewConveniences.h"
 #include "editor/ViewPalette.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
-#include "mainframe/MenuResources.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QStringDecoder>
 #include <Qsci/qsciscintillabase.h>
 
+#include "commands/CommandMap.h"
 #include "editor/Utf8Check.h"
-#include "mainframe/CommandMap.h"
 
 class CKeltoDoc;
 class QPrinter;

@@ -5,15 +5,15 @@
 #include <QMdiArea>
 #include <Qsci/qsciprinter.h>
 
-#include "app/ProfileKeys.h"
-#include "app/RecentList.h"
-#include "app/UserDialogs.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DiskWatch.h"
 #include "editor/FindReplace.h"
 #include "editor/TextFile.h"
+#include "platform/ProfileKeys.h"
+#include "platform/RecentList.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "mainframe/FrameCommands.h"
 
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/EditorProperties.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 
 void FrameCommands::registerEditorFrameCommands(CMainFrame& frame, CommandMap& map) {
     (void)frame;

@@ -11,11 +11,11 @@
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
 #include "editor/ColorPalette.h"
 #include "editor/SyntaxFormatter.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/WindowTabs.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
 #include "editor/EditingCommands.h"
 #include "editor/EditorProperties.h"
 #include "editor/SyntaxFormatter.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 
 namespace {
 

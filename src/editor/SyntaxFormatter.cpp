@@ -6,11 +6,11 @@
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
 #include "editor/CKeltoView.h"
 #include "editor/ColorPalette.h"
 #include "editor/DocumentManager.h"
 #include "editor/KeywordTable.h"
+#include "platform/ProfileKeys.h"
 
 namespace SyntaxFormatter {
 namespace {

@@ -1,7 +1,8 @@
 #include "editor/ViewConveniences.h"
 
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/Bookmarks.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
@@ -9,8 +10,7 @@
 #include "editor/LineNumberMargin.h"
 #include "editor/ViewCommands.h"
 #include "editor/ViewZoom.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
 #include "editor/ViewConveniences.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "internet/CAnimateCtrl.h"
-#include "internet/DialogUnits.h"
 #include "internet/ProgramResources.h"
 #include "internet/VersionFile.h"
+#include "platform/DialogUnits.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QTreeWidget>
 
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
 #include "editor/CKeltoView.h"
 #include "internet/HelpWindow.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandTable.h"
 
 namespace {
 

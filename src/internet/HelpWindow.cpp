@@ -14,12 +14,12 @@
 
 #include "app/CKeltoApp.h"
 #include "build/ErrorCatalogue.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
+#include "commands/MenuResources.h"
 #include "editor/CKeltoView.h"
 #include "internet/ProgramResources.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandTable.h"
-#include "mainframe/MenuResources.h"
 
 namespace {
 

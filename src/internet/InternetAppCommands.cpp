@@ -2,10 +2,10 @@
 
 #include "app/AboutDialog.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "internet/ContextHelpMode.h"
 #include "internet/HelpWindow.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 
 void FrameCommands::registerInternetAppCommands(CKeltoApp& app, CommandMap& map) {
     (void)app;

@@ -1,11 +1,11 @@
 #include "editor/ViewCommands.h"
 
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
 #include "internet/CTipDlg.h"
 #include "internet/CVersionCheckDlg.h"
 #include "internet/WebLinks.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 
 void ViewCommands::registerInternetCommands(CKeltoView& view, CommandMap& map) {
     (void)view;

@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 #include "mainframe/ContextMenus.h"
 #include "mainframe/HelpOnItem.h"
 

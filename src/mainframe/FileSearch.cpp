@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

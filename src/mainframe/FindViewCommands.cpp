@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 #include "mainframe/FindBar.h"
 
 void ViewCommands::registerFindCommands(CKeltoView& view, CommandMap& map) {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/AppState.h"
-#include "app/DataPaths.h"
 #include "app/InternalError.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
+#include "platform/DataPaths.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 #include "workspace/CreateNewDialog.h"
 #include "workspace/NewProjectDialog.h"
 #include "workspace/WorkspaceCommands.h"

@@ -1,7 +1,7 @@
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/ViewCommands.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 #include "mainframe/FrameCommands.h"
 #include "workspace/RecentWorkspaces.h"
 

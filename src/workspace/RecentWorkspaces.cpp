@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/ProfileKeys.h"
-#include "app/RecentList.h"
-#include "app/UserDialogs.h"
+#include "platform/ProfileKeys.h"
+#include "platform/RecentList.h"
+#include "platform/UserDialogs.h"
 #include "workspace/WorkspaceFile.h"
 
 namespace {

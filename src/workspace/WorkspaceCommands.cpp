@@ -8,10 +8,10 @@
 
 #include "app/AppState.h"
 #include "app/InternalError.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 #include "workspace/CreateNewDialog.h"
 #include "workspace/ProjectSource.h"
 #include "workspace/WorkspaceFile.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "app/AppState.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 #include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
 

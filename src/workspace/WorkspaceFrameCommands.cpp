@@ -1,9 +1,9 @@
 #include "mainframe/FrameCommands.h"
 
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 #include "mainframe/WorkspaceTree.h"
 #include "workspace/WorkspaceFile.h"
 

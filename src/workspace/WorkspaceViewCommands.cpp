@@ -1,9 +1,9 @@
 #include "editor/ViewCommands.h"
 
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 #include "workspace/ProjectWizard.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "TestMain.h"
-#include "app/ProfileKeys.h"
+#include "platform/ProfileKeys.h"
 
 // What the build tests share: the stand-in assembler and its steering, and a watcher that
 // acts on the running window once it is shown.

@@ -15,14 +15,14 @@
 #include "app/CKeltoApp.h"
 #include "build/BuildCommands.h"
 #include "build/CNoErrorsDialog.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DiskWatch.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 
 using namespace BuildTestSupport;
 

@@ -10,12 +10,12 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "build/BuildMarks.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 
 using namespace BuildTestSupport;
 

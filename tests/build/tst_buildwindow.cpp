@@ -13,11 +13,11 @@
 #include "build/BuildMessages.h"
 #include "build/CBuildWindow.h"
 #include "build/ErrorCatalogue.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 
 // The Build Window: reading the assembler's output, the error catalogue, Error Info and Go To.
 class TestBuildWindow : public QObject {

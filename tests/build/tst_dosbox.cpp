@@ -11,13 +11,13 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/ProfileKeys.h"
 
 // The DOS assembler under DOSBox, for real: the kelto-dosbox wrapper built with the program
 // runs a DOS stand-in for KELTO.EXE (assembled with nasm) in DOSBox with no window and no

@@ -13,9 +13,9 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "build/CommandWords.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 
 using namespace BuildTestSupport;
 

@@ -8,12 +8,12 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
 #include "build/CommandWords.h"
 #include "build/MakeSettings.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/ProfileKeys.h"
 
 // The Make settings: the switch string composed from them, and the dialog that edits them.
 class TestMakeSettings : public QObject {

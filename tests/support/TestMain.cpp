@@ -6,11 +6,11 @@
 
 #include "ScriptedDialogs.h"
 #include "app/CKeltoApp.h"
-#include "app/Profile.h"
-#include "app/ProfileKeys.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/Profile.h"
+#include "platform/ProfileKeys.h"
 
 void TestSupport::prepareEnvironment() {
     static QTemporaryDir home;

@@ -1,4 +1,4 @@
-#include "mainframe/CommandMap.h"
+#include "commands/CommandMap.h"
 
 CommandMap& CommandMap::on(int id, std::function<void()> run, std::function<bool()> enabled,
                            std::function<bool()> checked) {

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "TestMain.h"
-#include "app/DataPaths.h"
-#include "app/ProfileKeys.h"
+#include "platform/DataPaths.h"
+#include "platform/ProfileKeys.h"
 
 // Where the project templates are taken from, in a build tree and in an installed tree.
 class TestDataPaths : public QObject {

@@ -3,8 +3,8 @@
 #include <QStandardPaths>
 
 #include "TestMain.h"
-#include "app/Profile.h"
-#include "app/ProfileKeys.h"
+#include "platform/Profile.h"
+#include "platform/ProfileKeys.h"
 
 Q_DECLARE_METATYPE(IntSetting)
 

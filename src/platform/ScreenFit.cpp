@@ -1,4 +1,4 @@
-#include "app/ScreenFit.h"
+#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QLayout>

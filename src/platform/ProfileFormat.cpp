@@ -1,4 +1,4 @@
-#include "app/ProfileFormat.h"
+#include "platform/ProfileFormat.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
-#include "app/Profile.h"
+#include "platform/Profile.h"
 
 #include <QSettings>
 
-#include "app/ProfileFormat.h"
+#include "platform/ProfileFormat.h"
 
 namespace {
 

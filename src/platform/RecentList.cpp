@@ -1,6 +1,6 @@
-#include "app/RecentList.h"
+#include "platform/RecentList.h"
 
-#include "app/Profile.h"
+#include "platform/Profile.h"
 
 QString RecentList::key(int index) const {
     return QString("%1%2").arg(QLatin1String(m_keyPrefix)).arg(index + 1);

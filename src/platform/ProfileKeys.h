@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Profile.h"
+#include "platform/Profile.h"
 
 // Every key of the profile, with the default its readers pass. Read through these, never
 // through literal section and key names, so that a key and its default live in one place.

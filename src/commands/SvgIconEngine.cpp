@@ -1,4 +1,4 @@
-#include "mainframe/SvgIconEngine.h"
+#include "commands/SvgIconEngine.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "mainframe/CommandIcons.h"
+#include "commands/CommandIcons.h"
 
-#include "mainframe/CommandIds.h"
-#include "mainframe/SvgIconEngine.h"
+#include "commands/CommandIds.h"
+#include "commands/SvgIconEngine.h"
 
 namespace {
 

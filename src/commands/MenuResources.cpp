@@ -1,4 +1,4 @@
-#include "mainframe/MenuResources.h"
+#include "commands/MenuResources.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "mainframe/CommandRouter.h"
+#include "commands/CommandRouter.h"
 
 #include <QMetaObject>
 
-#include "mainframe/CommandMap.h"
+#include "commands/CommandMap.h"
 
 CommandRouter::CommandRouter(Route route, QObject* parent)
     : QObject(parent), m_route(std::move(route)) {}

@@ -1,10 +1,10 @@
-#include "app/DataPaths.h"
+#include "platform/DataPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/ProfileKeys.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 constexpr auto kTemplates = "includes";

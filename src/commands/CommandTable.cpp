@@ -1,4 +1,4 @@
-#include "mainframe/CommandTable.h"
+#include "commands/CommandTable.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/UserDialogs.h"
+#include "platform/UserDialogs.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 
-#include "app/ScreenFit.h"
+#include "platform/ScreenFit.h"
 
 namespace {
 
