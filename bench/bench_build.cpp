@@ -10,8 +10,8 @@
 
 #include "BenchSupport.h"
 #include "app/CKeltoApp.h"
-#include "build/AssemblerRunner.h"
-#include "build/CNoErrorsDialog.h"
+#include "assembler/AssemblerRunner.h"
+#include "assembler/CNoErrorsDialog.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"

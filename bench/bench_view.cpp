@@ -7,7 +7,7 @@
 #include "BenchSupport.h"
 #include "KeyTiming.h"
 #include "app/CKeltoApp.h"
-#include "build/BuildMarks.h"
+#include "assembler/BuildMarks.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"

@@ -8,9 +8,9 @@
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
-#include "build/AssemblerRunner.h"
-#include "build/BuildMessages.h"
-#include "build/CBuildWindow.h"
+#include "assembler/AssemblerRunner.h"
+#include "assembler/BuildMessages.h"
+#include "assembler/CBuildWindow.h"
 #include "platform/ProfileKeys.h"
 
 namespace {

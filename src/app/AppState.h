@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "build/BuildOutput.h"
+#include "assembler/BuildOutput.h"
 #include "workspace/WorkspaceRecord.h"
 
 // Program-wide state that lives for the whole run. The application object owns the one

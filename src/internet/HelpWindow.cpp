@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "app/CKeltoApp.h"
-#include "build/ErrorCatalogue.h"
+#include "assembler/ErrorCatalogue.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandTable.h"
 #include "commands/MenuResources.h"

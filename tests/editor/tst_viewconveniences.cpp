@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "RunningApp.h"
-#include "build/BuildMarks.h"
+#include "assembler/BuildMarks.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "commands/MenuResources.h"

@@ -13,7 +13,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "build/ErrorCatalogue.h"
+#include "assembler/ErrorCatalogue.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoView.h"

@@ -11,7 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "build/MakeSettings.h"
+#include "assembler/MakeSettings.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"

@@ -1,4 +1,4 @@
-#include "build/MessageLocation.h"
+#include "assembler/MessageLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -12,7 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "build/CommandWords.h"
+#include "assembler/CommandWords.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/DocumentManager.h"

@@ -1,4 +1,4 @@
-#include "build/CommandWords.h"
+#include "assembler/CommandWords.h"
 
 namespace {
 

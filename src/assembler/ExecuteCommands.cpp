@@ -1,4 +1,4 @@
-#include "build/ExecuteCommands.h"
+#include "assembler/ExecuteCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "app/AppState.h"
-#include "build/ChildProcessRun.h"
-#include "build/CommandWords.h"
+#include "assembler/ChildProcessRun.h"
+#include "assembler/CommandWords.h"
 #include "platform/Platform.h"
 #include "platform/ProfileKeys.h"
 #include "platform/UserDialogs.h"

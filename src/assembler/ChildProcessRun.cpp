@@ -1,4 +1,4 @@
-#include "build/ChildProcessRun.h"
+#include "assembler/ChildProcessRun.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

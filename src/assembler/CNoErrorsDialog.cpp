@@ -1,4 +1,4 @@
-#include "build/CNoErrorsDialog.h"
+#include "assembler/CNoErrorsDialog.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "build/DialogControls.h"
+#include "assembler/DialogControls.h"
 
 using DialogControls::readOnlyBox;
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "build/MakeSettings.h"
+#include "assembler/MakeSettings.h"
 
 class QButtonGroup;
 class QCheckBox;

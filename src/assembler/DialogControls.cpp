@@ -1,4 +1,4 @@
-#include "build/DialogControls.h"
+#include "assembler/DialogControls.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "build/BuildMessages.h"
+#include "assembler/BuildMessages.h"
 
 class CKeltoDoc;
 

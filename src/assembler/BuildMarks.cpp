@@ -1,4 +1,4 @@
-#include "build/BuildMarks.h"
+#include "assembler/BuildMarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "build/BuildMessages.h"
-#include "build/ErrorCatalogue.h"
-#include "build/MessageLocation.h"
+#include "assembler/BuildMessages.h"
+#include "assembler/ErrorCatalogue.h"
+#include "assembler/MessageLocation.h"
 #include "editor/Bookmarks.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"

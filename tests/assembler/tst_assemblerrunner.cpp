@@ -12,8 +12,8 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "build/AssemblerRunner.h"
-#include "build/ChildProcessRun.h"
+#include "assembler/AssemblerRunner.h"
+#include "assembler/ChildProcessRun.h"
 #include "mainframe/CMainFrame.h"
 
 using namespace BuildTestSupport;

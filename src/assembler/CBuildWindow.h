@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "build/BuildMessages.h"
+#include "assembler/BuildMessages.h"
 
 struct AppState;
 class QListWidget;

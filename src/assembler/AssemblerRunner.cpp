@@ -1,4 +1,4 @@
-#include "build/AssemblerRunner.h"
+#include "assembler/AssemblerRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
-#include "build/ChildProcessRun.h"
-#include "build/DosBoxAssembler.h"
+#include "assembler/ChildProcessRun.h"
+#include "assembler/DosBoxAssembler.h"
 #include "mainframe/CMainFrame.h"
 #include "platform/Platform.h"
 #include "platform/ProfileKeys.h"

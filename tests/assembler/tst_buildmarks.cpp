@@ -9,7 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "build/BuildMarks.h"
+#include "assembler/BuildMarks.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"

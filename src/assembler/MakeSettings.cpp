@@ -1,4 +1,4 @@
-#include "build/MakeSettings.h"
+#include "assembler/MakeSettings.h"
 
 #include <QDir>
 

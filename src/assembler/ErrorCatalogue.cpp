@@ -1,4 +1,4 @@
-#include "build/ErrorCatalogue.h"
+#include "assembler/ErrorCatalogue.h"
 
 #include <array>
 

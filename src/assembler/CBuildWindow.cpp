@@ -1,4 +1,4 @@
-#include "build/CBuildWindow.h"
+#include "assembler/CBuildWindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
-#include "build/DialogControls.h"
-#include "build/MessageLocation.h"
+#include "assembler/DialogControls.h"
+#include "assembler/MessageLocation.h"
 #include "platform/UserDialogs.h"
 
 namespace {

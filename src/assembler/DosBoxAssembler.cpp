@@ -1,4 +1,4 @@
-#include "build/DosBoxAssembler.h"
+#include "assembler/DosBoxAssembler.h"
 
 #include <QCoreApplication>
 #include <QDir>

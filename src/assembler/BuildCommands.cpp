@@ -1,4 +1,4 @@
-#include "build/BuildCommands.h"
+#include "assembler/BuildCommands.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,11 +7,11 @@
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
-#include "build/AssemblerRunner.h"
-#include "build/BuildMarks.h"
-#include "build/CBuildWindow.h"
-#include "build/CNoErrorsDialog.h"
-#include "build/MakeSettings.h"
+#include "assembler/AssemblerRunner.h"
+#include "assembler/BuildMarks.h"
+#include "assembler/CBuildWindow.h"
+#include "assembler/CNoErrorsDialog.h"
+#include "assembler/MakeSettings.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"

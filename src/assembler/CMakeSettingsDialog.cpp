@@ -1,4 +1,4 @@
-#include "build/CMakeSettingsDialog.h"
+#include "assembler/CMakeSettingsDialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "build/DialogControls.h"
-#include "build/DosBoxAssembler.h"
+#include "assembler/DialogControls.h"
+#include "assembler/DosBoxAssembler.h"
 #include "platform/Platform.h"
 #include "platform/UserDialogs.h"
 

@@ -1,8 +1,8 @@
-#include "build/BuildMessages.h"
+#include "assembler/BuildMessages.h"
 
 #include <limits>
 
-#include "build/ErrorCatalogue.h"
+#include "assembler/ErrorCatalogue.h"
 
 namespace {
 
