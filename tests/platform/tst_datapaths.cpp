@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "platform/DataPaths.h"
 #include "platform/ProfileKeys.h"
 
@@ -54,5 +54,5 @@ void TestDataPaths::buildTreeKeepsTemplatesBesideProgram() {
         QVERIFY2(QFileInfo(QDir(folder).filePath(name)).isFile(), name);
 }
 
-VKELTO_TEST_MAIN(TestDataPaths)
+VKELTO_LAYER_TEST_MAIN(TestDataPaths)
 #include "tst_datapaths.moc"

@@ -2,7 +2,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "platform/Profile.h"
 #include "platform/ProfileKeys.h"
 
@@ -161,5 +161,5 @@ private slots:
     }
 };
 
-VKELTO_TEST_MAIN(TestProfile)
+VKELTO_LAYER_TEST_MAIN(TestProfile)
 #include "tst_profile.moc"
