@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "app/AppState.h"
 #include "app/CKeltoApp.h"
+#include "assembler/AssemblerState.h"
 #include "assembler/ChildProcessRun.h"
 #include "assembler/DosBoxAssembler.h"
 #include "mainframe/CMainFrame.h"
@@ -73,7 +73,7 @@ void bringMainWindowToFront() {
 
 } // namespace
 
-int AssemblerRunner::RunAssembler(AppState& state, const QStringList& paths,
+int AssemblerRunner::RunAssembler(AssemblerState& state, const QStringList& paths,
                                   const QString& switches) {
     const QString assembler = ProfileKeys::apath.read();
     if (assembler.isEmpty()) {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-struct AppState;
+struct AssemblerState;
 
 // Starts the assembler named by the "Make" setting "apath" on the given paths, captures its
 // standard output into the build output and waits for its end.
@@ -20,6 +20,6 @@ inline constexpr const char* kStoppedMessage = "Assembler stopped";
 
 // Each path is one argument of its own, then the switch string when it is not empty. Returns
 // the assembler's exit code (negative for a crash), or kRunFailed / kCannotStart.
-int RunAssembler(AppState& state, const QStringList& paths, const QString& switches);
+int RunAssembler(AssemblerState& state, const QStringList& paths, const QString& switches);
 
 } // namespace AssemblerRunner

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <optional>
 
-#include "app/AppState.h"
 #include "app/CKeltoApp.h"
 #include "assembler/AssemblerRunner.h"
+#include "assembler/AssemblerState.h"
 #include "assembler/BuildMarks.h"
 #include "assembler/CBuildWindow.h"
 #include "assembler/CNoErrorsDialog.h"
@@ -76,7 +76,7 @@ struct TimedRun {
 };
 
 // The marks of the last run go as the next one starts, whatever it ends with.
-TimedRun runTimed(AppState& state, const QStringList& paths, const QString& switches) {
+TimedRun runTimed(AssemblerState& state, const QStringList& paths, const QString& switches) {
     BuildMarks::of(documents()).clear();
     QElapsedTimer clock;
     clock.start();
@@ -85,7 +85,7 @@ TimedRun runTimed(AppState& state, const QStringList& paths, const QString& swit
 }
 
 // Lists the run's messages in the Build Window, after marking the lines they name.
-void showMessages(AppState& state) {
+void showMessages(AssemblerState& state) {
     BuildMarks::of(documents()).place(state.buildOutput.text, state.buildOutput.source);
     CBuildWindow::open(state);
 }
@@ -131,7 +131,7 @@ bool BuildCommands::canAssemble(const CKeltoDoc& document) {
     return canCheckSyntax(document) && document.GetTitle().toLower().endsWith(".asm");
 }
 
-bool BuildCommands::canBuild(AppState& state, const CKeltoDoc& document) {
+bool BuildCommands::canBuild(AssemblerState& state, const CKeltoDoc& document) {
     if (!state.workspace.isLoaded())
         return false;
     if (document.IsModified())
@@ -139,7 +139,7 @@ bool BuildCommands::canBuild(AppState& state, const CKeltoDoc& document) {
     return true;
 }
 
-void BuildCommands::CheckSyntax(AppState& state, CKeltoDoc& document) {
+void BuildCommands::CheckSyntax(AssemblerState& state, CKeltoDoc& document) {
     const std::optional<QString> source = sourcePathFor(document, Purpose::CheckSyntax);
     if (!source)
         return;
@@ -155,7 +155,7 @@ void BuildCommands::CheckSyntax(AppState& state, CKeltoDoc& document) {
     state.workspace.built = 0;
 }
 
-void BuildCommands::Assemble(AppState& state, CKeltoDoc& document) {
+void BuildCommands::Assemble(AssemblerState& state, CKeltoDoc& document) {
     const std::optional<QString> source = sourcePathFor(document, Purpose::Assemble);
     if (!source)
         return;
@@ -183,7 +183,7 @@ void BuildCommands::Assemble(AppState& state, CKeltoDoc& document) {
         documents().OpenDocumentFile(listing);
 }
 
-void BuildCommands::Build(AppState& state) {
+void BuildCommands::Build(AssemblerState& state) {
     if (!state.workspace.isLoaded())
         return;
     // The build goes on whatever the user answers about each modified document.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct AppState;
+struct AssemblerState;
 class CKeltoDoc;
 
 // Check Syntax, Assemble and Build: save what must be saved, run the assembler and report.
@@ -12,16 +12,16 @@ inline constexpr const char* kNoFilenameQuestion = "File does not have a Filenam
 inline constexpr const char* kNoErrorsFound = "No Errors Found";
 inline constexpr const char* kNoFileStatus = "Error getting file status";
 
-void CheckSyntax(AppState& state, CKeltoDoc& document);
-void Assemble(AppState& state, CKeltoDoc& document);
-void Build(AppState& state);
+void CheckSyntax(AssemblerState& state, CKeltoDoc& document);
+void Assemble(AssemblerState& state, CKeltoDoc& document);
+void Build(AssemblerState& state);
 
 // Whether the commands are available for the active document.
 bool canCheckSyntax(const CKeltoDoc& document);
 bool canAssemble(const CKeltoDoc& document);
 // Build needs an open workspace. Asking also clears the built flag while the active document
 // has unsaved changes, so Execute never runs a program older than the text.
-bool canBuild(AppState& state, const CKeltoDoc& document);
+bool canBuild(AssemblerState& state, const CKeltoDoc& document);
 
 // "mm.ss.mmm  (m.s.ms)" for a span in milliseconds.
 QString formatElapsed(qint64 milliseconds);

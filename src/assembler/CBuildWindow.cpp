@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
+#include "assembler/AssemblerState.h"
 #include "assembler/DialogControls.h"
 #include "assembler/MessageLocation.h"
 #include "platform/UserDialogs.h"
@@ -22,7 +22,7 @@ constexpr int kShownColumns = 84;
 using DialogControls::button;
 using DialogControls::readOnlyBox;
 
-CBuildWindow::CBuildWindow(const AppState& state, QWidget* parent)
+CBuildWindow::CBuildWindow(const AssemblerState& state, QWidget* parent)
     : QDialog(parent), m_messages(BuildMessages::read(state.buildOutput.text)),
       m_list(new QListWidget(this)), m_goToButton(button(this, "1", "Go To")),
       m_errorInfoButton(button(this, "3", "Error Info")) {
@@ -121,7 +121,7 @@ void CBuildWindow::onDoubleClick(int row) {
     goTo();
 }
 
-void CBuildWindow::open(const AppState& state) {
+void CBuildWindow::open(const AssemblerState& state) {
     CBuildWindow window(state, QApplication::activeWindow());
     UserDialogs::current().run(window);
     if (const std::optional<BuildMessages::Location> target = window.goToTarget())

@@ -5,7 +5,7 @@
 
 #include "assembler/BuildMessages.h"
 
-struct AppState;
+struct AssemblerState;
 class QListWidget;
 class QPushButton;
 
@@ -14,7 +14,7 @@ class QPushButton;
 class CBuildWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CBuildWindow(const AppState& state, QWidget* parent = nullptr);
+    explicit CBuildWindow(const AssemblerState& state, QWidget* parent = nullptr);
 
     // Set when the window closed through Go To.
     std::optional<BuildMessages::Location> goToTarget() const { return m_goTo; }
@@ -22,7 +22,7 @@ public:
     static constexpr const char* kContinuationMessage = "Use Main Error line for this error";
 
     // Shows the window for the last run; after Go To opens the named file and selects the line.
-    static void open(const AppState& state);
+    static void open(const AssemblerState& state);
 
 private:
     void updateButtons();

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 
-#include "app/AppState.h"
+#include "assembler/AssemblerState.h"
 #include "assembler/ChildProcessRun.h"
 #include "assembler/CommandWords.h"
 #include "platform/Platform.h"
@@ -47,7 +47,7 @@ int startErrorOf(const QString& program) {
 
 } // namespace
 
-void ExecuteCommands::Execute(AppState& state) {
+void ExecuteCommands::Execute(AssemblerState& state) {
     if (state.workspace.built == 0)
         return;
     const QString target = QDir::fromNativeSeparators(

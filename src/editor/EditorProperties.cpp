@@ -9,9 +9,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
 #include "app/CKeltoApp.h"
 #include "editor/ColorPalette.h"
+#include "editor/ColouringSettings.h"
 #include "editor/SyntaxFormatter.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/WindowTabs.h"
@@ -36,7 +36,7 @@ QColor toColor(std::uint32_t colorRef) {
 
 } // namespace
 
-CEdOpt1::CEdOpt1(AppState& state, QWidget* parent)
+CEdOpt1::CEdOpt1(ColouringSettings& state, QWidget* parent)
     : CPropertyPage("133", parent), m_state(state), m_categories(new QListWidget(this)),
       m_colors(new QComboBox(this)), m_sample(new QTextEdit(this)) {
     m_categories->setObjectName("1001");
@@ -112,7 +112,7 @@ bool CEdOpt1::OnOK() {
     return true;
 }
 
-CEdOp2::CEdOp2(AppState& state, QWidget* parent)
+CEdOp2::CEdOp2(ColouringSettings& state, QWidget* parent)
     : CPropertyPage("134", parent), m_state(state),
       m_useFormatting(checkBox(" Use formatting", "1022", this)),
       m_caseSensitive(checkBox(" Use case sensitive formatting", "1020", this)),
@@ -176,7 +176,7 @@ bool CEdOpt3::OnOK() {
     return true;
 }
 
-void EditorProperties::run(AppState& state, CKeltoView* view) {
+void EditorProperties::run(ColouringSettings& state, CKeltoView* view) {
     {
         CPropertySheet sheet("Editor Properties", "EditorProperties");
         sheet.addPage(new CEdOpt1(state, &sheet), "Colors");

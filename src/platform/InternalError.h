@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 
-struct AppState;
+// The diagnostic code of the last internal error, which the error report shows.
+struct InternalErrorState {
+    std::int32_t internalErrorCode = 0;
+};
 
 // Raised where the program finds its own state inconsistent. It carries nothing: the code
 // stored in InternalErrorCode beforehand is its only detail, shown by the error report.
@@ -12,6 +16,6 @@ public:
 };
 
 // Stores the diagnostic code, then raises the internal error.
-[[noreturn]] void RaiseInternalError(AppState& state, int code);
+[[noreturn]] void RaiseInternalError(InternalErrorState& state, int code);
 // Raises the internal error and leaves the stored code as it was.
 [[noreturn]] void RaiseInternalError();
