@@ -6,20 +6,26 @@
 #include "app/ErrorReport.h"
 #include "app/SingleInstance.h"
 #include "app/StartupHooks.h"
+#include "assembler/BuildViewCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/ViewCommands.h"
+#include "internet/InternetViewCommands.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/FrameCommands.h"
+#include "mainframe/FrameViewCommands.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
 #include "platform/ProfileKeys.h"
 #include "platform/UserDialogs.h"
+#include "workspace/RecentWorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceLoader.h"
+#include "workspace/WorkspaceViewCommands.h"
 
 namespace {
 CKeltoApp* theApp = nullptr;
@@ -34,6 +40,7 @@ CKeltoApp::CKeltoApp(QObject* parent)
         ProcessWndProcException(exception, command);
     });
     m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
+    registerViewCommands();
     registerCommands();
 }
 
@@ -63,6 +70,32 @@ std::vector<CommandTarget*> CKeltoApp::route() const {
         targets.push_back(m_mainFrame.get());
     targets.push_back(const_cast<CKeltoApp*>(this));
     return targets;
+}
+
+// Each layer's handlers on every view, in the order that decides which handler of a command
+// mapped twice is the view's.
+void CKeltoApp::registerViewCommands() {
+    ViewCommandSources& sources = m_documents->viewCommandSources();
+    DocumentManager& documents = *m_documents;
+    AppState& state = m_state;
+    sources.add([&state](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerEditorCommands(view, map, state);
+    });
+    sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerWorkspaceCommands(view, map, state, documents);
+    });
+    sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerBuildCommands(view, map, state, documents);
+    });
+    sources.add([&state](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerContextCommands(view, map, state);
+    });
+    sources.add(&ViewCommands::registerFindCommands);
+    sources.add(&ViewCommands::registerInternetCommands);
+    sources.add(&ViewCommands::registerConvenienceCommands);
+    sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerRecentWorkspaceCommands(view, map, state, documents);
+    });
 }
 
 void CKeltoApp::registerCommands() {

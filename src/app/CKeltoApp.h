@@ -56,6 +56,7 @@ signals:
 
 private:
     std::vector<CommandTarget*> route() const;
+    void registerViewCommands();
     void registerCommands();
     void activateFromOtherStart(const QStringList& files);
     void openWorkspaceFromOtherStart(const QString& workspace);

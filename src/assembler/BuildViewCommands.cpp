@@ -1,6 +1,6 @@
-#include "editor/ViewCommands.h"
+#include "assembler/BuildViewCommands.h"
 
-#include "app/CKeltoApp.h"
+#include "assembler/AssemblerState.h"
 #include "assembler/BuildCommands.h"
 #include "assembler/BuildMarks.h"
 #include "assembler/CBuildWindow.h"
@@ -13,11 +13,8 @@
 #include "editor/DocumentManager.h"
 #include "platform/ProfileKeys.h"
 
-void ViewCommands::registerBuildCommands(CKeltoView& view, CommandMap& map) {
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app)
-        return;
-    AppState& state = app->state();
+void ViewCommands::registerBuildCommands(CKeltoView& view, CommandMap& map, AssemblerState& state,
+                                         DocumentManager& documents) {
     CKeltoDoc* document = view.GetDocument();
 
     map.on(
@@ -41,7 +38,7 @@ void ViewCommands::registerBuildCommands(CKeltoView& view, CommandMap& map) {
         .on(
             Cmd::DebugOutput, [] {}, [] { return false; });
 
-    BuildMarks& marks = BuildMarks::of(app->documents());
+    BuildMarks& marks = BuildMarks::of(documents);
     auto haveMarks = [&marks] { return !marks.isEmpty(); };
     map.on(
            Cmd::ShowBuildMarks,

@@ -101,8 +101,8 @@ void releaseAcceleratorKeys(QsciScintillaBase& control) {
 
 } // namespace
 
-CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
-    : QsciScintillaBase(parent), m_document(document) {
+CKeltoView::CKeltoView(CKeltoDoc* document, DocumentManager* documents, QWidget* parent)
+    : QsciScintillaBase(parent), m_document(document), m_documents(documents) {
     EditorAccessible::install();
     SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
     // A new, empty text is valid UTF-8 as an empty file is; loading a file decides again.
@@ -530,8 +530,7 @@ void CKeltoView::paste() {
 }
 
 void CKeltoView::registerCommands() {
-    DocumentManager* documents =
-        CKeltoApp::instance() ? &CKeltoApp::instance()->documents() : nullptr;
+    DocumentManager* documents = m_documents;
     auto send = [this](unsigned int message) {
         return [this, message] { SendScintilla(message); };
     };
@@ -565,7 +564,8 @@ void CKeltoView::registerCommands() {
                 Cmd::EditRepeat, [documents, this] { documents->findReplace().findNext(*this); },
                 [documents] { return documents->findReplace().hasSearch(); });
     }
-    ViewCommands::registerAll(*this, m_commands);
+    if (documents)
+        documents->viewCommandSources().registerAll(*this, m_commands);
 }
 
 void CKeltoView::askForChangeNotices(long notices) {

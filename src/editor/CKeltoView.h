@@ -13,6 +13,7 @@
 #include "editor/Utf8Check.h"
 
 class CKeltoDoc;
+class DocumentManager;
 class QPrinter;
 
 // The editing window of a source document. Code elsewhere speaks to the text only through
@@ -22,7 +23,10 @@ class QPrinter;
 class CKeltoView : public QsciScintillaBase, public CommandTarget {
     Q_OBJECT
 public:
-    explicit CKeltoView(CKeltoDoc* document, QWidget* parent = nullptr);
+    // The document manager that made the view (none for a view of its own) gives it the
+    // commands that act on all documents and the handlers of the layers above the editor.
+    explicit CKeltoView(CKeltoDoc* document, DocumentManager* documents = nullptr,
+                        QWidget* parent = nullptr);
     ~CKeltoView() override;
 
     CKeltoDoc* GetDocument() const { return m_document; }
@@ -137,6 +141,7 @@ private:
     void applyChangeNotices();
 
     CKeltoDoc* m_document;
+    DocumentManager* m_documents;
     CommandMap m_commands;
     bool m_utf8 = true;
     Utf8Check m_loadCheck;

@@ -45,7 +45,7 @@ DocumentManager::~DocumentManager() {
 
 CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     auto* document = new CKeltoDoc(this);
-    auto* view = new CKeltoView(document);
+    auto* view = new CKeltoView(document, this);
     auto* frame = new CChildFrame(document, view);
     document->attach(frame, view);
     // The caption is set once, here; saving under another name does not change it.

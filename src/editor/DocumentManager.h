@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/TextFile.h"
+#include "editor/ViewCommands.h"
 
 class CChildFrame;
 class CKeltoDoc;
@@ -81,6 +82,8 @@ public:
     QPrinter& printer();
 
     FindReplace& findReplace() { return *m_findReplace; }
+    // What the layers add to the command map of each view made from now on.
+    ViewCommandSources& viewCommandSources() { return m_viewCommandSources; }
 
 signals:
     // A document's name entered or left the open-file list (workspace tree).
@@ -106,5 +109,6 @@ private:
     int m_untitledCount = 0;
     std::unique_ptr<QPrinter> m_printer;
     FindReplace* m_findReplace;
+    ViewCommandSources m_viewCommandSources;
     DiskWatch* m_diskWatch;
 };

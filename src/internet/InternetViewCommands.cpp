@@ -1,4 +1,4 @@
-#include "editor/ViewCommands.h"
+#include "internet/InternetViewCommands.h"
 
 #include "commands/CommandIds.h"
 #include "commands/CommandMap.h"

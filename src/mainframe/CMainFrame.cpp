@@ -39,6 +39,7 @@
 #include "platform/ProfileKeys.h"
 #include "platform/ScreenFit.h"
 #include "platform/UserDialogs.h"
+#include "workspace/RecentWorkspaceCommands.h"
 #include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
 
@@ -453,7 +454,7 @@ void CMainFrame::registerCommands() {
     FrameCommands::registerEditorFrameCommands(*this, m_commands);
     FrameCommands::registerWorkspaceFrameCommands(*this, m_commands);
     FrameCommands::registerFindFrameCommands(*this, m_commands);
-    FrameCommands::registerRecentWorkspaceFrameCommands(*this, m_commands);
+    FrameCommands::registerRecentWorkspaceFrameCommands(m_commands, m_state, m_documents);
 }
 
 void CMainFrame::updateActions(const QList<QAction*>& actions) {

@@ -1,4 +1,4 @@
-#include "editor/ViewCommands.h"
+#include "mainframe/FrameViewCommands.h"
 
 #include <QComboBox>
 
