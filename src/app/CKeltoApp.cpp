@@ -16,7 +16,6 @@
 #include "editor/ViewCommands.h"
 #include "internet/InternetViewCommands.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/FrameCommands.h"
 #include "mainframe/FrameViewCommands.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
@@ -134,7 +133,7 @@ void CKeltoApp::registerCommands() {
                     m_documents->CloseDocument(*document);
             },
             active);
-    FrameCommands::registerInternetAppCommands(*this, m_commands);
+    FrameCommands::registerInternetAppCommands(m_commands);
 }
 
 bool CKeltoApp::InitInstance(const CommandLine& commandLine) {

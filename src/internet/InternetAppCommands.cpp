@@ -1,14 +1,12 @@
-#include "mainframe/FrameCommands.h"
+#include "internet/InternetViewCommands.h"
 
-#include "app/AboutDialog.h"
-#include "app/CKeltoApp.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandMap.h"
+#include "internet/AboutDialog.h"
 #include "internet/ContextHelpMode.h"
 #include "internet/HelpWindow.h"
 
-void FrameCommands::registerInternetAppCommands(CKeltoApp& app, CommandMap& map) {
-    (void)app;
+void FrameCommands::registerInternetAppCommands(CommandMap& map) {
     // The manual stands in for the platform's help file: Help Topics opens its contents, F1
     // the topic of the window in use, and Shift+F1 the topic of what is clicked next.
     map.on(Cmd::About, [] { CAboutDlg::showAbout(); })

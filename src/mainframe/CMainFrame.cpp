@@ -30,6 +30,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/EditorFrameCommands.h"
 #include "mainframe/FindBar.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/LockKeyPanes.h"
@@ -42,6 +43,7 @@
 #include "workspace/RecentWorkspaceCommands.h"
 #include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
+#include "workspace/WorkspaceFrameCommands.h"
 
 namespace {
 
@@ -451,8 +453,13 @@ void CMainFrame::registerCommands() {
         // There are no split windows, so the pane commands have nothing to switch to.
         .on(Cmd::NextPane, [] {})
         .on(Cmd::PreviousPane, [] {});
-    FrameCommands::registerEditorFrameCommands(*this, m_commands);
-    FrameCommands::registerWorkspaceFrameCommands(*this, m_commands);
+    FrameCommands::registerEditorFrameCommands(m_commands, m_state);
+    // "Open..." of the tree's popup and a double click in the tree; always available.
+    m_commands.on(Cmd::TreeOpen, [this] {
+        if (auto* tree = findChild<WorkspaceTree*>())
+            tree->OpenSelectedEntry();
+    });
+    FrameCommands::registerWorkspaceFrameCommands(m_commands, m_state, m_documents);
     FrameCommands::registerFindFrameCommands(*this, m_commands);
     FrameCommands::registerRecentWorkspaceFrameCommands(m_commands, m_state, m_documents);
 }

@@ -1,4 +1,4 @@
-#include "app/AboutDialog.h"
+#include "internet/AboutDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
