@@ -39,6 +39,9 @@ CKeltoApp::CKeltoApp(QObject* parent)
         ProcessWndProcException(exception, command);
     });
     m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
+    m_documents->setCaretStatus(&m_state);
+    connect(m_documents.get(), &DocumentManager::viewUpdated, m_router.get(),
+            &CommandRouter::scheduleRefresh);
     registerViewCommands();
     registerCommands();
 }

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <new>
 
-#include "app/CKeltoApp.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "commands/MenuResources.h"
 #include "editor/CKeltoDoc.h"
+#include "editor/CaretStatus.h"
 #include "editor/ChordTextFilter.h"
 #include "editor/DocumentManager.h"
 #include "editor/EditorAccessible.h"
@@ -126,10 +126,6 @@ CKeltoView::CKeltoView(CKeltoDoc* document, DocumentManager* documents, QWidget*
             [this] { emit modificationChanged(IsModified()); });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
             [this] { emit modificationChanged(IsModified()); });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [] {
-        if (CKeltoApp* app = CKeltoApp::instance())
-            app->router().scheduleRefresh();
-    });
     registerCommands();
 }
 
@@ -459,11 +455,11 @@ void CKeltoView::printTo(QPrinter* printer) {
 void CKeltoView::commandRouted() {
     // Publishes the caret and modified flag for the status bar; with a selection the caret
     // position keeps the value it had when the selection began.
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app || app->documents().activeView() == nullptr)
+    CaretStatus* status = m_documents ? m_documents->caretStatus() : nullptr;
+    if (!status || m_documents->activeView() == nullptr)
         return;
-    AppState& state = app->state();
-    state.docModifiedFlag = app->documents().activeView()->IsModified() ? 1 : 0;
+    CaretStatus& state = *status;
+    state.docModifiedFlag = m_documents->activeView()->IsModified() ? 1 : 0;
     int start = 0;
     int end = 0;
     GetSel(start, end);

@@ -30,6 +30,8 @@ public:
     ~CKeltoView() override;
 
     CKeltoDoc* GetDocument() const { return m_document; }
+    // The document manager that made the view, if one did.
+    DocumentManager* documents() const { return m_documents; }
 
     // First show: font, print margins and tab stops, without marking the document modified.
     void OnInitialUpdate();

@@ -46,6 +46,7 @@ DocumentManager::~DocumentManager() {
 CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     auto* document = new CKeltoDoc(this);
     auto* view = new CKeltoView(document, this);
+    connect(view, &QsciScintillaBase::SCN_UPDATEUI, this, &DocumentManager::viewUpdated);
     auto* frame = new CChildFrame(document, view);
     document->attach(frame, view);
     // The caption is set once, here; saving under another name does not change it.

@@ -9,12 +9,10 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/CKeltoApp.h"
 #include "editor/ColorPalette.h"
 #include "editor/ColouringSettings.h"
+#include "editor/DocumentManager.h"
 #include "editor/SyntaxFormatter.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/WindowTabs.h"
 #include "platform/ProfileKeys.h"
 
 namespace {
@@ -147,8 +145,8 @@ bool CEdOp2::OnOK() {
     return true;
 }
 
-CEdOpt3::CEdOpt3(QWidget* parent)
-    : CPropertyPage("156", parent),
+CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
+    : CPropertyPage("156", parent), m_documents(documents),
       m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
       m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
       m_tabbed(checkBox("Show windows as tabs", "1088", this)) {
@@ -171,17 +169,17 @@ bool CEdOpt3::OnOK() {
     ProfileKeys::empty.write(m_emptyTemplate->isChecked() ? 1 : 0);
     ProfileKeys::tabbed.write(m_tabbed->isChecked() ? 1 : 0);
     // The windows change at once, not only at the next start.
-    if (CKeltoApp* app = CKeltoApp::instance(); app && app->mainFrame())
-        app->mainFrame()->windowTabs().apply(m_tabbed->isChecked());
+    if (m_documents)
+        emit m_documents->tabbedWindowsChosen(m_tabbed->isChecked());
     return true;
 }
 
-void EditorProperties::run(ColouringSettings& state, CKeltoView* view) {
+void EditorProperties::run(ColouringSettings& state, CKeltoView* view, DocumentManager* documents) {
     {
         CPropertySheet sheet("Editor Properties", "EditorProperties");
         sheet.addPage(new CEdOpt1(state, &sheet), "Colors");
         sheet.addPage(new CEdOp2(state, &sheet), "Attributes");
-        sheet.addPage(new CEdOpt3(&sheet), "Document");
+        sheet.addPage(new CEdOpt3(documents, &sheet), "Document");
         sheet.DoModal();
     }
     if (view)

@@ -11,6 +11,7 @@ class QComboBox;
 class QListWidget;
 class QTextEdit;
 struct ColouringSettings;
+class DocumentManager;
 
 // "Colors": the palette entry of each colouring category, with a sample.
 class CEdOpt1 : public CPropertyPage {
@@ -59,13 +60,15 @@ private:
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
-    explicit CEdOpt3(QWidget* parent = nullptr);
+    // The document manager, if any, tells the main frame at once when the tabs are chosen.
+    explicit CEdOpt3(DocumentManager* documents, QWidget* parent = nullptr);
     bool OnOK() override;
 
 protected:
     void OnInitDialog() override;
 
 private:
+    DocumentManager* m_documents;
     QCheckBox* m_loadWorkspace;
     QCheckBox* m_emptyTemplate;
     QCheckBox* m_tabbed;
@@ -74,5 +77,5 @@ private:
 namespace EditorProperties {
 // Shows the Editor Properties sheet, then refreshes the colours of the view that ran the
 // command (none when no source window is open), whichever button closed the sheet.
-void run(ColouringSettings& state, CKeltoView* view);
+void run(ColouringSettings& state, CKeltoView* view, DocumentManager* documents);
 } // namespace EditorProperties

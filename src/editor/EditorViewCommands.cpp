@@ -59,7 +59,8 @@ void ViewCommands::registerEditorCommands(CKeltoView& view, CommandMap& map,
                 SyntaxFormatter::OnRefresh(state, *target);
             },
             {}, formatting)
-        .on(Cmd::EditorProperties, [&state, target] { EditorProperties::run(state, target); });
+        .on(Cmd::EditorProperties,
+            [&state, target] { EditorProperties::run(state, target, target->documents()); });
 
     EditingCommands::registerCommands(view, map);
 }

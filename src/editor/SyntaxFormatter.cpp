@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/CKeltoApp.h"
 #include "editor/CKeltoView.h"
 #include "editor/ColorPalette.h"
 #include "editor/ColouringSettings.h"
@@ -193,8 +192,7 @@ void Refresh(const ColouringSettings& state, CKeltoView& view) {
 }
 
 void OnRefresh(const ColouringSettings& state, CKeltoView& view) {
-    CKeltoApp* app = CKeltoApp::instance();
-    if (app == nullptr || app->documents().activeView() == nullptr)
+    if (view.documents() == nullptr || view.documents()->activeView() == nullptr)
         return;
     Refresh(state, view);
 }

@@ -453,7 +453,9 @@ void CMainFrame::registerCommands() {
         // There are no split windows, so the pane commands have nothing to switch to.
         .on(Cmd::NextPane, [] {})
         .on(Cmd::PreviousPane, [] {});
-    FrameCommands::registerEditorFrameCommands(m_commands, m_state);
+    FrameCommands::registerEditorFrameCommands(m_commands, m_state, m_documents);
+    connect(&m_documents, &DocumentManager::tabbedWindowsChosen, this,
+            [this](bool tabbed) { windowTabs().apply(tabbed); });
     // "Open..." of the tree's popup and a double click in the tree; always available.
     m_commands.on(Cmd::TreeOpen, [this] {
         if (auto* tree = findChild<WorkspaceTree*>())
