@@ -14,6 +14,7 @@
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/ViewCommands.h"
+#include "internet/CTipDlg.h"
 #include "internet/InternetViewCommands.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/FrameViewCommands.h"
@@ -197,7 +198,7 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     m_singleInstance->serve();
 
     if (ProfileKeys::tips.isSet())
-        StartupHooks::ShowStartupTip();
+        CTipDlg::showTips();
 
     m_started = true;
     m_router->scheduleRefresh();
