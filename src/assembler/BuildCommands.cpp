@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <optional>
 
-#include "app/CKeltoApp.h"
 #include "assembler/AssemblerRunner.h"
 #include "assembler/AssemblerState.h"
 #include "assembler/BuildMarks.h"
@@ -24,13 +23,10 @@ constexpr int kMaxAssemblerError = 255;
 
 enum class Purpose { CheckSyntax, Assemble };
 
-DocumentManager& documents() {
-    return CKeltoApp::instance()->documents();
-}
-
 // The document's path; an untitled document is written under a name the user picks, but
 // keeps being untitled, so the next run asks again.
-std::optional<QString> sourcePathFor(CKeltoDoc& document, Purpose purpose) {
+std::optional<QString> sourcePathFor(DocumentManager& documents, CKeltoDoc& document,
+                                     Purpose purpose) {
     QString path = document.GetPathName();
     if (path.isEmpty()) {
         if (UserDialogs::message(BuildCommands::kNoFilenameQuestion, UserDialogs::Icon::Warning,
@@ -52,7 +48,7 @@ std::optional<QString> sourcePathFor(CKeltoDoc& document, Purpose purpose) {
         path = DocumentManager::fullPath(chosen.first());
     }
     // A failed save is reported by the document and does not stop the run.
-    documents().OnSaveDocument(document, path);
+    documents.OnSaveDocument(document, path);
     return path;
 }
 
@@ -76,8 +72,9 @@ struct TimedRun {
 };
 
 // The marks of the last run go as the next one starts, whatever it ends with.
-TimedRun runTimed(AssemblerState& state, const QStringList& paths, const QString& switches) {
-    BuildMarks::of(documents()).clear();
+TimedRun runTimed(AssemblerState& state, DocumentManager& documents, const QStringList& paths,
+                  const QString& switches) {
+    BuildMarks::of(documents).clear();
     QElapsedTimer clock;
     clock.start();
     const int result = AssemblerRunner::RunAssembler(state, paths, switches);
@@ -85,9 +82,9 @@ TimedRun runTimed(AssemblerState& state, const QStringList& paths, const QString
 }
 
 // Lists the run's messages in the Build Window, after marking the lines they name.
-void showMessages(AssemblerState& state) {
-    BuildMarks::of(documents()).place(state.buildOutput.text, state.buildOutput.source);
-    CBuildWindow::open(state);
+void showMessages(AssemblerState& state, DocumentManager& documents) {
+    BuildMarks::of(documents).place(state.buildOutput.text, state.buildOutput.source);
+    CBuildWindow::open(state, documents);
 }
 
 QString recordText(const char (&field)[WorkspaceRecord::kFieldSize]) {
@@ -139,27 +136,29 @@ bool BuildCommands::canBuild(AssemblerState& state, const CKeltoDoc& document) {
     return true;
 }
 
-void BuildCommands::CheckSyntax(AssemblerState& state, CKeltoDoc& document) {
-    const std::optional<QString> source = sourcePathFor(document, Purpose::CheckSyntax);
+void BuildCommands::CheckSyntax(AssemblerState& state, DocumentManager& documents,
+                                CKeltoDoc& document) {
+    const std::optional<QString> source = sourcePathFor(documents, document, Purpose::CheckSyntax);
     if (!source)
         return;
-    const int result = runTimed(state, {*source}, MakeSwitches(true)).result;
+    const int result = runTimed(state, documents, {*source}, MakeSwitches(true)).result;
     if (result == 0) {
         UserDialogs::message(kNoErrorsFound);
         state.buildOutput.text.clear();
     } else if (isAssemblerError(result)) {
-        showMessages(state);
+        showMessages(state, documents);
     } else {
         showReturnCode(result);
     }
     state.workspace.built = 0;
 }
 
-void BuildCommands::Assemble(AssemblerState& state, CKeltoDoc& document) {
-    const std::optional<QString> source = sourcePathFor(document, Purpose::Assemble);
+void BuildCommands::Assemble(AssemblerState& state, DocumentManager& documents,
+                             CKeltoDoc& document) {
+    const std::optional<QString> source = sourcePathFor(documents, document, Purpose::Assemble);
     if (!source)
         return;
-    const TimedRun run = runTimed(state, {*source}, MakeSwitches(false));
+    const TimedRun run = runTimed(state, documents, {*source}, MakeSwitches(false));
     if (run.result == 0) {
         const QString program = withExtension(*source, "com");
         showNoErrors(run.elapsedMs, program);
@@ -170,27 +169,27 @@ void BuildCommands::Assemble(AssemblerState& state, CKeltoDoc& document) {
             state.workspace.built = 1;
         state.buildOutput.text.clear();
     } else if (isAssemblerError(run.result)) {
-        showMessages(state);
+        showMessages(state, documents);
         state.workspace.built = 0;
     } else {
         showReturnCode(run.result);
     }
     // What the assembler wrote is the program's own doing, never a change to ask about.
-    documents().RefreshWrittenFile(withExtension(*source, "com"));
+    documents.RefreshWrittenFile(withExtension(*source, "com"));
     const QString listing = withExtension(*source, "lst");
-    documents().RefreshWrittenFile(listing);
+    documents.RefreshWrittenFile(listing);
     if (ProfileKeys::listing.isSet())
-        documents().OpenDocumentFile(listing);
+        documents.OpenDocumentFile(listing);
 }
 
-void BuildCommands::Build(AssemblerState& state) {
+void BuildCommands::Build(AssemblerState& state, DocumentManager& documents) {
     if (!state.workspace.isLoaded())
         return;
     // The build goes on whatever the user answers about each modified document.
-    documents().SaveAllModified();
+    documents.SaveAllModified();
     const QString target = recordText(state.workspace.target);
-    const TimedRun run =
-        runTimed(state, {recordText(state.workspace.source), target}, MakeSwitches(false));
+    const TimedRun run = runTimed(state, documents, {recordText(state.workspace.source), target},
+                                  MakeSwitches(false));
     if (run.result == 0) {
         const QString program = programOfTarget(target);
         showNoErrors(run.elapsedMs, program);
@@ -201,7 +200,7 @@ void BuildCommands::Build(AssemblerState& state) {
             WorkspaceRecord::setText(state.workspace.files[0], program.toLocal8Bit());
         state.workspace.built = 1;
     } else if (isAssemblerError(run.result)) {
-        showMessages(state);
+        showMessages(state, documents);
     } else {
         showReturnCode(run.result);
     }

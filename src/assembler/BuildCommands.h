@@ -4,6 +4,7 @@
 
 struct AssemblerState;
 class CKeltoDoc;
+class DocumentManager;
 
 // Check Syntax, Assemble and Build: save what must be saved, run the assembler and report.
 namespace BuildCommands {
@@ -12,9 +13,9 @@ inline constexpr const char* kNoFilenameQuestion = "File does not have a Filenam
 inline constexpr const char* kNoErrorsFound = "No Errors Found";
 inline constexpr const char* kNoFileStatus = "Error getting file status";
 
-void CheckSyntax(AssemblerState& state, CKeltoDoc& document);
-void Assemble(AssemblerState& state, CKeltoDoc& document);
-void Build(AssemblerState& state);
+void CheckSyntax(AssemblerState& state, DocumentManager& documents, CKeltoDoc& document);
+void Assemble(AssemblerState& state, DocumentManager& documents, CKeltoDoc& document);
+void Build(AssemblerState& state, DocumentManager& documents);
 
 // Whether the commands are available for the active document.
 bool canCheckSyntax(const CKeltoDoc& document);

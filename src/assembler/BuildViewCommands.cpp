@@ -18,13 +18,19 @@ void ViewCommands::registerBuildCommands(CKeltoView& view, CommandMap& map, Asse
     CKeltoDoc* document = view.GetDocument();
 
     map.on(
-           Cmd::CheckSyntax, [&state, document] { BuildCommands::CheckSyntax(state, *document); },
+           Cmd::CheckSyntax,
+           [&state, &documents, document] {
+               BuildCommands::CheckSyntax(state, documents, *document);
+           },
            [document] { return BuildCommands::canCheckSyntax(*document); })
         .on(
-            Cmd::Assemble, [&state, document] { BuildCommands::Assemble(state, *document); },
+            Cmd::Assemble,
+            [&state, &documents, document] {
+                BuildCommands::Assemble(state, documents, *document);
+            },
             [document] { return BuildCommands::canAssemble(*document); })
         .on(
-            Cmd::Build, [&state] { BuildCommands::Build(state); },
+            Cmd::Build, [&state, &documents] { BuildCommands::Build(state, documents); },
             [&state, document] { return BuildCommands::canBuild(state, *document); })
         .on(
             Cmd::Execute, [&state] { ExecuteCommands::Execute(state); },
@@ -32,7 +38,7 @@ void ViewCommands::registerBuildCommands(CKeltoView& view, CommandMap& map, Asse
         .on(Cmd::Dump, [] { ExecuteCommands::Dump(); })
         .on(Cmd::MakeSettings, [] { CMakeSettingsDialog::run(); })
         .on(
-            Cmd::BuildWindow, [&state] { CBuildWindow::open(state); },
+            Cmd::BuildWindow, [&state, &documents] { CBuildWindow::open(state, documents); },
             [&state] { return state.buildOutput.length() != 0; })
         // Debug output has nothing to show; it stays listed and unavailable.
         .on(

@@ -121,9 +121,9 @@ void CBuildWindow::onDoubleClick(int row) {
     goTo();
 }
 
-void CBuildWindow::open(const AssemblerState& state) {
+void CBuildWindow::open(const AssemblerState& state, DocumentManager& documents) {
     CBuildWindow window(state, QApplication::activeWindow());
     UserDialogs::current().run(window);
     if (const std::optional<BuildMessages::Location> target = window.goToTarget())
-        MessageLocation::open(*target, state.buildOutput.source);
+        MessageLocation::open(documents, *target, state.buildOutput.source);
 }

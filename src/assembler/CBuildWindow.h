@@ -6,6 +6,7 @@
 #include "assembler/BuildMessages.h"
 
 struct AssemblerState;
+class DocumentManager;
 class QListWidget;
 class QPushButton;
 
@@ -22,7 +23,7 @@ public:
     static constexpr const char* kContinuationMessage = "Use Main Error line for this error";
 
     // Shows the window for the last run; after Go To opens the named file and selects the line.
-    static void open(const AssemblerState& state);
+    static void open(const AssemblerState& state, DocumentManager& documents);
 
 private:
     void updateButtons();

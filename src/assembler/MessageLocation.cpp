@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "app/CKeltoApp.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
@@ -59,10 +58,11 @@ QString MessageLocation::resolveFile(const QString& name, const QString& assembl
     return name;
 }
 
-CKeltoDoc* MessageLocation::open(const BuildMessages::Location& location,
+CKeltoDoc* MessageLocation::open(DocumentManager& documents,
+                                 const BuildMessages::Location& location,
                                  const QString& assembledSource) {
     const QString file = resolveFile(QString::fromLocal8Bit(location.file), assembledSource);
-    CKeltoDoc* document = CKeltoApp::instance()->documents().OpenDocumentFile(file);
+    CKeltoDoc* document = documents.OpenDocumentFile(file);
     if (!document || !document->view())
         return document;
     CKeltoView& view = *document->view();

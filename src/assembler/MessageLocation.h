@@ -5,6 +5,7 @@
 #include "assembler/BuildMessages.h"
 
 class CKeltoDoc;
+class DocumentManager;
 
 // Where an assembler message points: the file it names, found where the program can open it,
 // and the line in that file.
@@ -19,6 +20,7 @@ QString resolveFile(const QString& name, const QString& assembledSource);
 // Opens the message's file, or brings its open window to the front, selects the whole line
 // (counted from 1) and publishes the caret at the line's start. Returns the document, or
 // nullptr when the file could not be opened.
-CKeltoDoc* open(const BuildMessages::Location& location, const QString& assembledSource);
+CKeltoDoc* open(DocumentManager& documents, const BuildMessages::Location& location,
+                const QString& assembledSource);
 
 } // namespace MessageLocation
