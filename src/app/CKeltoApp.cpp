@@ -137,7 +137,8 @@ void CKeltoApp::registerCommands() {
                     m_documents->CloseDocument(*document);
             },
             active);
-    FrameCommands::registerInternetAppCommands(m_commands);
+    FrameCommands::registerInternetAppCommands(
+        m_commands, [this]() -> QMainWindow* { return m_mainFrame.get(); });
 }
 
 bool CKeltoApp::InitInstance(const CommandLine& commandLine) {

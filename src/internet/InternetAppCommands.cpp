@@ -6,12 +6,16 @@
 #include "internet/ContextHelpMode.h"
 #include "internet/HelpWindow.h"
 
-void FrameCommands::registerInternetAppCommands(CommandMap& map) {
+void FrameCommands::registerInternetAppCommands(CommandMap& map,
+                                                std::function<QMainWindow*()> mainWindow) {
     // The manual stands in for the platform's help file: Help Topics opens its contents, F1
     // the topic of the window in use, and Shift+F1 the topic of what is clicked next.
     map.on(Cmd::About, [] { CAboutDlg::showAbout(); })
-        .on(Cmd::HelpTopics, [] { HelpWindow::showTopic(HelpWindow::kContents); })
-        .on(Cmd::HelpFinder, [] { HelpWindow::showTopic(HelpWindow::kContents); })
-        .on(Cmd::Help, [] { HelpWindow::showTopic(HelpWindow::topicForFocus()); })
-        .on(Cmd::ContextHelp, [] { ContextHelpMode::start(); });
+        .on(Cmd::HelpTopics,
+            [mainWindow] { HelpWindow::showTopic(HelpWindow::kContents, mainWindow()); })
+        .on(Cmd::HelpFinder,
+            [mainWindow] { HelpWindow::showTopic(HelpWindow::kContents, mainWindow()); })
+        .on(Cmd::Help,
+            [mainWindow] { HelpWindow::showTopic(HelpWindow::topicForFocus(), mainWindow()); })
+        .on(Cmd::ContextHelp, [mainWindow] { ContextHelpMode::start(mainWindow()); });
 }

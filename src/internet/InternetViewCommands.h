@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class CKeltoView;
+class QMainWindow;
 class CommandMap;
 
 namespace ViewCommands {
@@ -9,5 +12,6 @@ void registerInternetCommands(CKeltoView& view, CommandMap& map);
 } // namespace ViewCommands
 namespace FrameCommands {
 // About, the manual and context help, on the application's own commands.
-void registerInternetAppCommands(CommandMap& map);
+// mainWindow gives the main window, while there is one.
+void registerInternetAppCommands(CommandMap& map, std::function<QMainWindow*()> mainWindow);
 } // namespace FrameCommands
