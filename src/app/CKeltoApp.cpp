@@ -36,9 +36,7 @@ CKeltoApp::CKeltoApp(QObject* parent)
       m_router(std::make_unique<CommandRouter>([this] { return route(); })),
       m_errorReport(std::make_unique<ErrorReport>(m_state)) {
     theApp = this;
-    m_router->setExceptionHandler([this](std::exception_ptr exception, int command) {
-        ProcessWndProcException(exception, command);
-    });
+    m_router->setExceptionHandler(exceptionReport());
     m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
     m_documents->setCaretStatus(&m_state);
     connect(m_documents.get(), &DocumentManager::viewUpdated, m_router.get(),
@@ -60,6 +58,13 @@ CKeltoApp* CKeltoApp::instance() {
 
 CKeltoApp::CommandLine CKeltoApp::parseCommandLine(const QStringList& arguments) {
     return CommandLineParser::parse(arguments).commandLine;
+}
+
+// Where an exception that escaped a command or a version check goes: the error report.
+CommandRouter::ExceptionHandler CKeltoApp::exceptionReport() {
+    return [this](std::exception_ptr exception, int command) {
+        ProcessWndProcException(exception, command);
+    };
 }
 
 std::vector<CommandTarget*> CKeltoApp::route() const {
@@ -94,7 +99,9 @@ void CKeltoApp::registerViewCommands() {
         ViewCommands::registerContextCommands(view, map, state);
     });
     sources.add(&ViewCommands::registerFindCommands);
-    sources.add(&ViewCommands::registerInternetCommands);
+    sources.add([report = exceptionReport()](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerInternetCommands(view, map, report);
+    });
     sources.add(&ViewCommands::registerConvenienceCommands);
     sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
         ViewCommands::registerRecentWorkspaceCommands(view, map, state, documents);
@@ -138,7 +145,7 @@ void CKeltoApp::registerCommands() {
             },
             active);
     FrameCommands::registerInternetAppCommands(
-        m_commands, [this]() -> QMainWindow* { return m_mainFrame.get(); });
+        m_commands, [this]() -> QMainWindow* { return m_mainFrame.get(); }, exceptionReport());
 }
 
 bool CKeltoApp::InitInstance(const CommandLine& commandLine) {

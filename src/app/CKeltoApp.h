@@ -8,9 +8,9 @@
 #include "app/AppState.h"
 #include "app/CommandLine.h"
 #include "commands/CommandMap.h"
+#include "commands/CommandRouter.h"
 
 class CMainFrame;
-class CommandRouter;
 class DocumentManager;
 class ErrorReport;
 class SingleInstance;
@@ -56,6 +56,7 @@ signals:
 
 private:
     std::vector<CommandTarget*> route() const;
+    CommandRouter::ExceptionHandler exceptionReport();
     void registerViewCommands();
     void registerCommands();
     void activateFromOtherStart(const QStringList& files);

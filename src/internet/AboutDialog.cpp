@@ -10,7 +10,8 @@
 #include "platform/DialogUnits.h"
 #include "platform/UserDialogs.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(const CommandRouter::ExceptionHandler& report, QWidget* parent)
+    : QDialog(parent) {
     setObjectName("100");
     setWindowTitle("About kelto");
     DialogUnits::setUp(*this, "MS Sans Serif", 8, 200, 90);
@@ -45,7 +46,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(site, &QPushButton::clicked, this, [] { WebLinks::open(WebLinks::productPage()); });
-    connect(version, &QPushButton::clicked, this, [] { VersionCheck::run(); });
+    connect(version, &QPushButton::clicked, this, [report] { VersionCheck::run(report); });
 }
 
 void CAboutDlg::OnInitDialog() {
@@ -53,8 +54,8 @@ void CAboutDlg::OnInitDialog() {
         version->setText(kVersionText);
 }
 
-void CAboutDlg::showAbout() {
-    CAboutDlg dialog;
+void CAboutDlg::showAbout(const CommandRouter::ExceptionHandler& report) {
+    CAboutDlg dialog(report);
     dialog.OnInitDialog();
     UserDialogs::current().run(dialog);
 }

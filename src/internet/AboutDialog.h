@@ -2,11 +2,14 @@
 
 #include <QDialog>
 
+#include "commands/CommandRouter.h"
+
 // "About kelto": product, maker and version, a link to the maker's page and the version check.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    // A failed version check goes to report.
+    explicit CAboutDlg(const CommandRouter::ExceptionHandler& report, QWidget* parent = nullptr);
 
     static constexpr const char* kVersionText = "v" VKELTO_VERSION_TEXT;
 
@@ -14,5 +17,5 @@ public:
     void OnInitDialog();
 
     // Shows the box modally, as the application's About command does.
-    static void showAbout();
+    static void showAbout(const CommandRouter::ExceptionHandler& report);
 };

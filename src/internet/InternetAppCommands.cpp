@@ -7,10 +7,11 @@
 #include "internet/HelpWindow.h"
 
 void FrameCommands::registerInternetAppCommands(CommandMap& map,
-                                                std::function<QMainWindow*()> mainWindow) {
+                                                std::function<QMainWindow*()> mainWindow,
+                                                const CommandRouter::ExceptionHandler& report) {
     // The manual stands in for the platform's help file: Help Topics opens its contents, F1
     // the topic of the window in use, and Shift+F1 the topic of what is clicked next.
-    map.on(Cmd::About, [] { CAboutDlg::showAbout(); })
+    map.on(Cmd::About, [report] { CAboutDlg::showAbout(report); })
         .on(Cmd::HelpTopics,
             [mainWindow] { HelpWindow::showTopic(HelpWindow::kContents, mainWindow()); })
         .on(Cmd::HelpFinder,
