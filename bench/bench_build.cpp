@@ -109,7 +109,7 @@ bool drainFlood(CKeltoApp& app, const QString& cat, const QString& floodFile) {
     const long before = peakKilobytes();
     QElapsedTimer timer;
     timer.start();
-    AssemblerRunner::RunAssembler(app.state(), {floodFile}, QString());
+    AssemblerRunner::RunAssembler(app.state(), {floodFile}, QString(), app.mainFrame());
     const double drainMs = msSince(timer);
     note("drain 100 MB of messages, plain reader", plainMs, "ms");
     note("drain 100 MB of messages, the runner", drainMs, "ms");

@@ -37,7 +37,7 @@ QByteArray stretched(const QByteArray& input) {
 QByteArray captured(const QByteArray& output) {
     AppState state;
     FuzzSupport::SilentDialogs dialogs;
-    AssemblerRunner::RunAssembler(state, {FuzzSupport::writeInput(output)}, {});
+    AssemblerRunner::RunAssembler(state, {FuzzSupport::writeInput(output)}, {}, nullptr);
     FUZZ_CHECK(dialogs.messages.isEmpty());
     return state.buildOutput.text;
 }

@@ -5,11 +5,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "app/CKeltoApp.h"
 #include "assembler/AssemblerState.h"
 #include "assembler/ChildProcessRun.h"
 #include "assembler/DosBoxAssembler.h"
-#include "mainframe/CMainFrame.h"
 #include "platform/Platform.h"
 #include "platform/ProfileKeys.h"
 #include "platform/UserDialogs.h"
@@ -60,9 +58,7 @@ QString programToStart(const QString& assembler) {
     return found.isEmpty() ? assembler : found;
 }
 
-void bringMainWindowToFront() {
-    CKeltoApp* app = CKeltoApp::instance();
-    CMainFrame* frame = app ? app->mainFrame() : nullptr;
+void bringToFront(QWidget* frame) {
     if (!frame)
         return;
     if (frame->isMinimized())
@@ -74,7 +70,7 @@ void bringMainWindowToFront() {
 } // namespace
 
 int AssemblerRunner::RunAssembler(AssemblerState& state, const QStringList& paths,
-                                  const QString& switches) {
+                                  const QString& switches, QWidget* mainWindow) {
     const QString assembler = ProfileKeys::apath.read();
     if (assembler.isEmpty()) {
         UserDialogs::message(kNoAssemblerMessage);
@@ -108,7 +104,7 @@ int AssemblerRunner::RunAssembler(AssemblerState& state, const QStringList& path
     state.buildOutput.text = capture.text();
     state.buildOutput.cut = capture.cut();
     state.buildOutput.source = paths.value(0);
-    bringMainWindowToFront();
+    bringToFront(mainWindow);
 
     if (result.outcome == ChildProcessRun::Outcome::Stopped) {
         state.buildOutput.lastExitCode = kRunFailed;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 struct AssemblerState;
+class QWidget;
 
 // Starts the assembler named by the "Make" setting "apath" on the given paths, captures its
 // standard output into the build output and waits for its end.
@@ -19,7 +20,9 @@ inline constexpr const char* kCannotStartMessage = "Create process failed";
 inline constexpr const char* kStoppedMessage = "Assembler stopped";
 
 // Each path is one argument of its own, then the switch string when it is not empty. Returns
-// the assembler's exit code (negative for a crash), or kRunFailed / kCannotStart.
-int RunAssembler(AssemblerState& state, const QStringList& paths, const QString& switches);
+// the assembler's exit code (negative for a crash), or kRunFailed / kCannotStart. The main
+// window, when there is one, comes to the front afterwards.
+int RunAssembler(AssemblerState& state, const QStringList& paths, const QString& switches,
+                 QWidget* mainWindow);
 
 } // namespace AssemblerRunner

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <optional>
 
 #include "assembler/AssemblerRunner.h"
@@ -71,13 +72,19 @@ struct TimedRun {
     qint64 elapsedMs;
 };
 
+// The window that shows the documents' area: the main window, once there is one.
+QWidget* mainWindowOf(const DocumentManager& documents) {
+    return documents.mdiArea() ? documents.mdiArea()->window() : nullptr;
+}
+
 // The marks of the last run go as the next one starts, whatever it ends with.
 TimedRun runTimed(AssemblerState& state, DocumentManager& documents, const QStringList& paths,
                   const QString& switches) {
     BuildMarks::of(documents).clear();
     QElapsedTimer clock;
     clock.start();
-    const int result = AssemblerRunner::RunAssembler(state, paths, switches);
+    const int result =
+        AssemblerRunner::RunAssembler(state, paths, switches, mainWindowOf(documents));
     return {result, clock.elapsed()};
 }
 

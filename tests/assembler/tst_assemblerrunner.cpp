@@ -57,7 +57,8 @@ class TestAssemblerRunner : public QObject {
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
     static AppState& state() { return CKeltoApp::instance()->state(); }
     static int run(const QStringList& paths, const QString& switches = {}) {
-        return AssemblerRunner::RunAssembler(state(), paths, switches);
+        return AssemblerRunner::RunAssembler(state(), paths, switches,
+                                             CKeltoApp::instance()->mainFrame());
     }
 
 private slots:
