@@ -10,13 +10,13 @@
 
 #include "BenchSupport.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
-#include "build/AssemblerRunner.h"
-#include "build/CNoErrorsDialog.h"
+#include "assembler/AssemblerRunner.h"
+#include "assembler/CNoErrorsDialog.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/ProfileKeys.h"
 
 using namespace BenchSupport;
 
@@ -109,7 +109,7 @@ bool drainFlood(CKeltoApp& app, const QString& cat, const QString& floodFile) {
     const long before = peakKilobytes();
     QElapsedTimer timer;
     timer.start();
-    AssemblerRunner::RunAssembler(app.state(), {floodFile}, QString());
+    AssemblerRunner::RunAssembler(app.state(), {floodFile}, QString(), app.mainFrame());
     const double drainMs = msSince(timer);
     note("drain 100 MB of messages, plain reader", plainMs, "ms");
     note("drain 100 MB of messages, the runner", drainMs, "ms");

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 
 #include "BenchSupport.h"
-#include "app/ProfileKeys.h"
+#include "platform/ProfileKeys.h"
 
 #ifdef VKELTO_HAVE_XTEST_XDAMAGE
 #include <X11/Xatom.h>

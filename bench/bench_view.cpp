@@ -7,12 +7,12 @@
 #include "BenchSupport.h"
 #include "KeyTiming.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
-#include "build/BuildMarks.h"
+#include "assembler/BuildMarks.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/ProfileKeys.h"
 
 using namespace BenchSupport;
 

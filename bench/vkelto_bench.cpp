@@ -9,12 +9,12 @@
 #include "BenchSupport.h"
 #include "KeyTiming.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/EditorAccessible.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/ProfileKeys.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceLoader.h"
 

@@ -7,10 +7,10 @@ set(VKELTO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/vkelto)
 # works wherever its prefix is.
 file(RELATIVE_PATH VKELTO_DATA_FROM_BIN
      ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${VKELTO_DATA_DIR})
-target_compile_definitions(vkelto_core PRIVATE VKELTO_DATA_FROM_BIN="${VKELTO_DATA_FROM_BIN}")
+target_compile_definitions(vkelto_platform PRIVATE VKELTO_DATA_FROM_BIN="${VKELTO_DATA_FROM_BIN}")
 
 install(TARGETS vkelto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/build/kelto-dosbox.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/assembler/kelto-dosbox.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME kelto-dosbox)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources/includes/
         DESTINATION ${VKELTO_DATA_DIR}/includes)

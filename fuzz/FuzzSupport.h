@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
+#include "platform/UserDialogs.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>

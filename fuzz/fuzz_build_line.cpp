@@ -1,8 +1,8 @@
 // Go To and Error Info read one message line: the file name is a leading part of the line, the
 // line number is never negative, and the error code always names an entry of the catalogue.
 #include "FuzzSupport.h"
-#include "build/BuildMessages.h"
-#include "build/ErrorCatalogue.h"
+#include "assembler/BuildMessages.h"
+#include "assembler/ErrorCatalogue.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::startApplication();

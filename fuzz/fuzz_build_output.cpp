@@ -8,10 +8,10 @@
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
-#include "app/ProfileKeys.h"
-#include "build/AssemblerRunner.h"
-#include "build/BuildMessages.h"
-#include "build/CBuildWindow.h"
+#include "assembler/AssemblerRunner.h"
+#include "assembler/BuildMessages.h"
+#include "assembler/CBuildWindow.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ QByteArray stretched(const QByteArray& input) {
 QByteArray captured(const QByteArray& output) {
     AppState state;
     FuzzSupport::SilentDialogs dialogs;
-    AssemblerRunner::RunAssembler(state, {FuzzSupport::writeInput(output)}, {});
+    AssemblerRunner::RunAssembler(state, {FuzzSupport::writeInput(output)}, {}, nullptr);
     FUZZ_CHECK(dialogs.messages.isEmpty());
     return state.buildOutput.text;
 }

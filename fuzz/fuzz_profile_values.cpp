@@ -13,15 +13,15 @@
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
-#include "app/DataPaths.h"
-#include "app/ProfileKeys.h"
-#include "app/RecentList.h"
-#include "build/CMakeSettingsDialog.h"
-#include "build/CommandWords.h"
-#include "build/DosBoxAssembler.h"
-#include "build/MakeSettings.h"
+#include "assembler/CMakeSettingsDialog.h"
+#include "assembler/CommandWords.h"
+#include "assembler/DosBoxAssembler.h"
+#include "assembler/MakeSettings.h"
 #include "editor/EditorProperties.h"
 #include "internet/WebLinks.h"
+#include "platform/DataPaths.h"
+#include "platform/ProfileKeys.h"
+#include "platform/RecentList.h"
 #include "workspace/NewProjectDialog.h"
 
 namespace {

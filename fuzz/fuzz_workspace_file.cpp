@@ -13,9 +13,9 @@
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
-#include "app/Platform.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
+#include "platform/Platform.h"
 #include "workspace/WorkspaceFile.h"
 
 namespace {

@@ -4,22 +4,28 @@
 #include <QMdiArea>
 
 #include "app/ErrorReport.h"
-#include "app/Platform.h"
-#include "app/Profile.h"
-#include "app/ProfileKeys.h"
 #include "app/SingleInstance.h"
 #include "app/StartupHooks.h"
-#include "app/UserDialogs.h"
+#include "assembler/BuildViewCommands.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/ViewCommands.h"
+#include "internet/CTipDlg.h"
+#include "internet/InternetViewCommands.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
-#include "mainframe/FrameCommands.h"
+#include "mainframe/FrameViewCommands.h"
+#include "platform/Platform.h"
+#include "platform/Profile.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
+#include "workspace/RecentWorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceLoader.h"
+#include "workspace/WorkspaceViewCommands.h"
 
 namespace {
 CKeltoApp* theApp = nullptr;
@@ -30,10 +36,12 @@ CKeltoApp::CKeltoApp(QObject* parent)
       m_router(std::make_unique<CommandRouter>([this] { return route(); })),
       m_errorReport(std::make_unique<ErrorReport>(m_state)) {
     theApp = this;
-    m_router->setExceptionHandler([this](std::exception_ptr exception, int command) {
-        ProcessWndProcException(exception, command);
-    });
+    m_router->setExceptionHandler(exceptionReport());
     m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
+    m_documents->setCaretStatus(&m_state);
+    connect(m_documents.get(), &DocumentManager::viewUpdated, m_router.get(),
+            &CommandRouter::scheduleRefresh);
+    registerViewCommands();
     registerCommands();
 }
 
@@ -52,6 +60,13 @@ CKeltoApp::CommandLine CKeltoApp::parseCommandLine(const QStringList& arguments)
     return CommandLineParser::parse(arguments).commandLine;
 }
 
+// Where an exception that escaped a command or a version check goes: the error report.
+CommandRouter::ExceptionHandler CKeltoApp::exceptionReport() {
+    return [this](std::exception_ptr exception, int command) {
+        ProcessWndProcException(exception, command);
+    };
+}
+
 std::vector<CommandTarget*> CKeltoApp::route() const {
     std::vector<CommandTarget*> targets;
     if (CKeltoDoc* document = m_documents->activeDocument()) {
@@ -63,6 +78,34 @@ std::vector<CommandTarget*> CKeltoApp::route() const {
         targets.push_back(m_mainFrame.get());
     targets.push_back(const_cast<CKeltoApp*>(this));
     return targets;
+}
+
+// Each layer's handlers on every view, in the order that decides which handler of a command
+// mapped twice is the view's.
+void CKeltoApp::registerViewCommands() {
+    ViewCommandSources& sources = m_documents->viewCommandSources();
+    DocumentManager& documents = *m_documents;
+    AppState& state = m_state;
+    sources.add([&state](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerEditorCommands(view, map, state);
+    });
+    sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerWorkspaceCommands(view, map, state, documents);
+    });
+    sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerBuildCommands(view, map, state, documents);
+    });
+    sources.add([&state](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerContextCommands(view, map, state);
+    });
+    sources.add(&ViewCommands::registerFindCommands);
+    sources.add([report = exceptionReport()](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerInternetCommands(view, map, report);
+    });
+    sources.add(&ViewCommands::registerConvenienceCommands);
+    sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerRecentWorkspaceCommands(view, map, state, documents);
+    });
 }
 
 void CKeltoApp::registerCommands() {
@@ -101,7 +144,8 @@ void CKeltoApp::registerCommands() {
                     m_documents->CloseDocument(*document);
             },
             active);
-    FrameCommands::registerInternetAppCommands(*this, m_commands);
+    FrameCommands::registerInternetAppCommands(
+        m_commands, [this]() -> QMainWindow* { return m_mainFrame.get(); }, exceptionReport());
 }
 
 bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
@@ -162,7 +206,7 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     m_singleInstance->serve();
 
     if (ProfileKeys::tips.isSet())
-        StartupHooks::ShowStartupTip();
+        CTipDlg::showTips();
 
     m_started = true;
     m_router->scheduleRefresh();

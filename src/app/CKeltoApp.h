@@ -7,10 +7,10 @@
 
 #include "app/AppState.h"
 #include "app/CommandLine.h"
-#include "mainframe/CommandMap.h"
+#include "commands/CommandMap.h"
+#include "commands/CommandRouter.h"
 
 class CMainFrame;
-class CommandRouter;
 class DocumentManager;
 class ErrorReport;
 class SingleInstance;
@@ -56,6 +56,8 @@ signals:
 
 private:
     std::vector<CommandTarget*> route() const;
+    CommandRouter::ExceptionHandler exceptionReport();
+    void registerViewCommands();
     void registerCommands();
     void activateFromOtherStart(const QStringList& files);
     void openWorkspaceFromOtherStart(const QString& workspace);

@@ -6,8 +6,8 @@
 #include <typeinfo>
 
 #include "app/AppState.h"
-#include "app/InternalError.h"
-#include "app/UserDialogs.h"
+#include "platform/InternalError.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 
@@ -20,15 +20,6 @@ QString demangled(const char* name) {
 }
 
 } // namespace
-
-void RaiseInternalError(AppState& state, int code) {
-    state.internalErrorCode = code;
-    throw CUserException();
-}
-
-void RaiseInternalError() {
-    throw CUserException();
-}
 
 QString ErrorReport::typeName(std::exception_ptr exception) {
     try {

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 
 #include "app/InstallLocationDialog.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

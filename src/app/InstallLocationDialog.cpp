@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/UserDialogs.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <QPalette>
 
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
 #include "editor/ViewPalette.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QMdiSubWindow>
 
-#include "mainframe/CommandMap.h"
+#include "commands/CommandMap.h"
 
 class CKeltoDoc;
 class CKeltoView;

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "commands/CommandMap.h"
 #include "editor/TextFile.h"
-#include "mainframe/CommandMap.h"
 
 class CChildFrame;
 class CKeltoView;

@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <new>
 
-#include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
+#include "commands/MenuResources.h"
 #include "editor/CKeltoDoc.h"
+#include "editor/CaretStatus.h"
 #include "editor/ChordTextFilter.h"
 #include "editor/DocumentManager.h"
 #include "editor/EditorAccessible.h"
@@ -25,9 +27,7 @@
 #include "editor/ViewCommands.h"
 #include "editor/ViewConveniences.h"
 #include "editor/ViewPalette.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
-#include "mainframe/MenuResources.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 
@@ -101,8 +101,8 @@ void releaseAcceleratorKeys(QsciScintillaBase& control) {
 
 } // namespace
 
-CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
-    : QsciScintillaBase(parent), m_document(document) {
+CKeltoView::CKeltoView(CKeltoDoc* document, DocumentManager* documents, QWidget* parent)
+    : QsciScintillaBase(parent), m_document(document), m_documents(documents) {
     EditorAccessible::install();
     SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
     // A new, empty text is valid UTF-8 as an empty file is; loading a file decides again.
@@ -126,10 +126,6 @@ CKeltoView::CKeltoView(CKeltoDoc* document, QWidget* parent)
             [this] { emit modificationChanged(IsModified()); });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
             [this] { emit modificationChanged(IsModified()); });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [] {
-        if (CKeltoApp* app = CKeltoApp::instance())
-            app->router().scheduleRefresh();
-    });
     registerCommands();
 }
 
@@ -459,11 +455,11 @@ void CKeltoView::printTo(QPrinter* printer) {
 void CKeltoView::commandRouted() {
     // Publishes the caret and modified flag for the status bar; with a selection the caret
     // position keeps the value it had when the selection began.
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app || app->documents().activeView() == nullptr)
+    CaretStatus* status = m_documents ? m_documents->caretStatus() : nullptr;
+    if (!status || m_documents->activeView() == nullptr)
         return;
-    AppState& state = app->state();
-    state.docModifiedFlag = app->documents().activeView()->IsModified() ? 1 : 0;
+    CaretStatus& state = *status;
+    state.docModifiedFlag = m_documents->activeView()->IsModified() ? 1 : 0;
     int start = 0;
     int end = 0;
     GetSel(start, end);
@@ -530,8 +526,7 @@ void CKeltoView::paste() {
 }
 
 void CKeltoView::registerCommands() {
-    DocumentManager* documents =
-        CKeltoApp::instance() ? &CKeltoApp::instance()->documents() : nullptr;
+    DocumentManager* documents = m_documents;
     auto send = [this](unsigned int message) {
         return [this, message] { SendScintilla(message); };
     };
@@ -565,7 +560,8 @@ void CKeltoView::registerCommands() {
                 Cmd::EditRepeat, [documents, this] { documents->findReplace().findNext(*this); },
                 [documents] { return documents->findReplace().hasSearch(); });
     }
-    ViewCommands::registerAll(*this, m_commands);
+    if (documents)
+        documents->viewCommandSources().registerAll(*this, m_commands);
 }
 
 void CKeltoView::askForChangeNotices(long notices) {

@@ -9,10 +9,11 @@
 #include <QStringDecoder>
 #include <Qsci/qsciscintillabase.h>
 
+#include "commands/CommandMap.h"
 #include "editor/Utf8Check.h"
-#include "mainframe/CommandMap.h"
 
 class CKeltoDoc;
+class DocumentManager;
 class QPrinter;
 
 // The editing window of a source document. Code elsewhere speaks to the text only through
@@ -22,10 +23,15 @@ class QPrinter;
 class CKeltoView : public QsciScintillaBase, public CommandTarget {
     Q_OBJECT
 public:
-    explicit CKeltoView(CKeltoDoc* document, QWidget* parent = nullptr);
+    // The document manager that made the view (none for a view of its own) gives it the
+    // commands that act on all documents and the handlers of the layers above the editor.
+    explicit CKeltoView(CKeltoDoc* document, DocumentManager* documents = nullptr,
+                        QWidget* parent = nullptr);
     ~CKeltoView() override;
 
     CKeltoDoc* GetDocument() const { return m_document; }
+    // The document manager that made the view, if one did.
+    DocumentManager* documents() const { return m_documents; }
 
     // First show: font, print margins and tab stops, without marking the document modified.
     void OnInitialUpdate();
@@ -137,6 +143,7 @@ private:
     void applyChangeNotices();
 
     CKeltoDoc* m_document;
+    DocumentManager* m_documents;
     CommandMap m_commands;
     bool m_utf8 = true;
     Utf8Check m_loadCheck;

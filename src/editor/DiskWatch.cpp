@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
+#include "platform/UserDialogs.h"
 
 DiskWatch::Stamp DiskWatch::stampOf(const QString& path) {
     QFileInfo info(path);

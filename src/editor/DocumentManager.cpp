@@ -5,15 +5,15 @@
 #include <QMdiArea>
 #include <Qsci/qsciprinter.h>
 
-#include "app/ProfileKeys.h"
-#include "app/RecentList.h"
-#include "app/UserDialogs.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DiskWatch.h"
 #include "editor/FindReplace.h"
 #include "editor/TextFile.h"
+#include "platform/ProfileKeys.h"
+#include "platform/RecentList.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ DocumentManager::~DocumentManager() {
 
 CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     auto* document = new CKeltoDoc(this);
-    auto* view = new CKeltoView(document);
+    auto* view = new CKeltoView(document, this);
+    connect(view, &QsciScintillaBase::SCN_UPDATEUI, this, &DocumentManager::viewUpdated);
     auto* frame = new CChildFrame(document, view);
     document->attach(frame, view);
     // The caption is set once, here; saving under another name does not change it.

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "editor/TextFile.h"
+#include "editor/ViewCommands.h"
 
+struct CaretStatus;
 class CChildFrame;
 class CKeltoDoc;
 class CKeltoView;
@@ -81,6 +83,11 @@ public:
     QPrinter& printer();
 
     FindReplace& findReplace() { return *m_findReplace; }
+    // What the layers add to the command map of each view made from now on.
+    ViewCommandSources& viewCommandSources() { return m_viewCommandSources; }
+    // Where the active view publishes its caret for the status bar; none, nothing is published.
+    void setCaretStatus(CaretStatus* status) { m_caretStatus = status; }
+    CaretStatus* caretStatus() const { return m_caretStatus; }
 
 signals:
     // A document's name entered or left the open-file list (workspace tree).
@@ -89,6 +96,10 @@ signals:
     void documentsChanged();
     void activeDocumentChanged(CKeltoDoc* document);
     void modificationChanged(CKeltoDoc* document);
+    // A view's text, selection or scroll position changed: what commands are enabled may too.
+    void viewUpdated();
+    // Editor Properties chose tabbed (or separate) windows.
+    void tabbedWindowsChosen(bool tabbed);
 
 private:
     // The open document of the file at path (by canonical path), or nullptr.
@@ -106,5 +117,7 @@ private:
     int m_untitledCount = 0;
     std::unique_ptr<QPrinter> m_printer;
     FindReplace* m_findReplace;
+    ViewCommandSources m_viewCommandSources;
+    CaretStatus* m_caretStatus = nullptr;
     DiskWatch* m_diskWatch;
 };

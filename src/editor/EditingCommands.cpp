@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/EditingCommandsDialogs.h"
 #include "editor/EditorPropertySheet.h"
 #include "editor/TextFile.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

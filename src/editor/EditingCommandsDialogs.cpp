@@ -14,11 +14,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "app/ProfileKeys.h"
-#include "app/ScreenFit.h"
-#include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
+#include "platform/ProfileKeys.h"
+#include "platform/ScreenFit.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -1,16 +1,12 @@
-#include "mainframe/FrameCommands.h"
+#include "editor/EditorFrameCommands.h"
 
-#include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/EditorProperties.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 
-void FrameCommands::registerEditorFrameCommands(CMainFrame& frame, CommandMap& map) {
-    (void)frame;
+void FrameCommands::registerEditorFrameCommands(CommandMap& map, ColouringSettings& colouring,
+                                                DocumentManager& documents) {
     // With no source window the sheet still opens; there is no view to refresh afterwards.
-    map.on(Cmd::EditorProperties, [] {
-        if (CKeltoApp* app = CKeltoApp::instance())
-            EditorProperties::run(app->state(), nullptr);
-    });
+    map.on(Cmd::EditorProperties,
+           [&colouring, &documents] { EditorProperties::run(colouring, nullptr, &documents); });
 }

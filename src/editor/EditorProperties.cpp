@@ -9,13 +9,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
-#include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
 #include "editor/ColorPalette.h"
+#include "editor/ColouringSettings.h"
+#include "editor/DocumentManager.h"
 #include "editor/SyntaxFormatter.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/WindowTabs.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 
@@ -36,7 +34,7 @@ QColor toColor(std::uint32_t colorRef) {
 
 } // namespace
 
-CEdOpt1::CEdOpt1(AppState& state, QWidget* parent)
+CEdOpt1::CEdOpt1(ColouringSettings& state, QWidget* parent)
     : CPropertyPage("133", parent), m_state(state), m_categories(new QListWidget(this)),
       m_colors(new QComboBox(this)), m_sample(new QTextEdit(this)) {
     m_categories->setObjectName("1001");
@@ -112,7 +110,7 @@ bool CEdOpt1::OnOK() {
     return true;
 }
 
-CEdOp2::CEdOp2(AppState& state, QWidget* parent)
+CEdOp2::CEdOp2(ColouringSettings& state, QWidget* parent)
     : CPropertyPage("134", parent), m_state(state),
       m_useFormatting(checkBox(" Use formatting", "1022", this)),
       m_caseSensitive(checkBox(" Use case sensitive formatting", "1020", this)),
@@ -147,8 +145,8 @@ bool CEdOp2::OnOK() {
     return true;
 }
 
-CEdOpt3::CEdOpt3(QWidget* parent)
-    : CPropertyPage("156", parent),
+CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
+    : CPropertyPage("156", parent), m_documents(documents),
       m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
       m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
       m_tabbed(checkBox("Show windows as tabs", "1088", this)) {
@@ -171,17 +169,17 @@ bool CEdOpt3::OnOK() {
     ProfileKeys::empty.write(m_emptyTemplate->isChecked() ? 1 : 0);
     ProfileKeys::tabbed.write(m_tabbed->isChecked() ? 1 : 0);
     // The windows change at once, not only at the next start.
-    if (CKeltoApp* app = CKeltoApp::instance(); app && app->mainFrame())
-        app->mainFrame()->windowTabs().apply(m_tabbed->isChecked());
+    if (m_documents)
+        emit m_documents->tabbedWindowsChosen(m_tabbed->isChecked());
     return true;
 }
 
-void EditorProperties::run(AppState& state, CKeltoView* view) {
+void EditorProperties::run(ColouringSettings& state, CKeltoView* view, DocumentManager* documents) {
     {
         CPropertySheet sheet("Editor Properties", "EditorProperties");
         sheet.addPage(new CEdOpt1(state, &sheet), "Colors");
         sheet.addPage(new CEdOp2(state, &sheet), "Attributes");
-        sheet.addPage(new CEdOpt3(&sheet), "Document");
+        sheet.addPage(new CEdOpt3(documents, &sheet), "Document");
         sheet.DoModal();
     }
     if (view)

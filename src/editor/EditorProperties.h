@@ -10,13 +10,14 @@ class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QTextEdit;
-struct AppState;
+struct ColouringSettings;
+class DocumentManager;
 
 // "Colors": the palette entry of each colouring category, with a sample.
 class CEdOpt1 : public CPropertyPage {
     Q_OBJECT
 public:
-    explicit CEdOpt1(AppState& state, QWidget* parent = nullptr);
+    explicit CEdOpt1(ColouringSettings& state, QWidget* parent = nullptr);
     bool OnOK() override;
 
     // The colour the sample shows (0x00BBGGRR).
@@ -30,7 +31,7 @@ private:
     void colorChosen(int index);
     void showSample(int paletteIndex);
 
-    AppState& m_state;
+    ColouringSettings& m_state;
     QListWidget* m_categories;
     QComboBox* m_colors;
     QTextEdit* m_sample;
@@ -42,14 +43,14 @@ private:
 class CEdOp2 : public CPropertyPage {
     Q_OBJECT
 public:
-    explicit CEdOp2(AppState& state, QWidget* parent = nullptr);
+    explicit CEdOp2(ColouringSettings& state, QWidget* parent = nullptr);
     bool OnOK() override;
 
 protected:
     void OnInitDialog() override;
 
 private:
-    AppState& m_state;
+    ColouringSettings& m_state;
     QCheckBox* m_useFormatting;
     QCheckBox* m_caseSensitive;
     QCheckBox* m_lowerCase;
@@ -59,13 +60,15 @@ private:
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
-    explicit CEdOpt3(QWidget* parent = nullptr);
+    // The document manager, if any, tells the main frame at once when the tabs are chosen.
+    explicit CEdOpt3(DocumentManager* documents, QWidget* parent = nullptr);
     bool OnOK() override;
 
 protected:
     void OnInitDialog() override;
 
 private:
+    DocumentManager* m_documents;
     QCheckBox* m_loadWorkspace;
     QCheckBox* m_emptyTemplate;
     QCheckBox* m_tabbed;
@@ -74,5 +77,5 @@ private:
 namespace EditorProperties {
 // Shows the Editor Properties sheet, then refreshes the colours of the view that ran the
 // command (none when no source window is open), whichever button closed the sheet.
-void run(AppState& state, CKeltoView* view);
+void run(ColouringSettings& state, CKeltoView* view, DocumentManager* documents);
 } // namespace EditorProperties

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/UserDialogs.h"
+#include "platform/UserDialogs.h"
 
 CPropertyPage::CPropertyPage(const QString& objectName, QWidget* parent) : QWidget(parent) {
     setObjectName(objectName);

@@ -3,13 +3,13 @@
 #include <QKeyEvent>
 #include <utility>
 
-#include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
+#include "editor/ColouringSettings.h"
 #include "editor/EditingCommands.h"
 #include "editor/EditorProperties.h"
 #include "editor/SyntaxFormatter.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 
 namespace {
 
@@ -36,11 +36,9 @@ private:
 
 } // namespace
 
-void ViewCommands::registerEditorCommands(CKeltoView& view, CommandMap& map) {
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app)
-        return;
-    AppState& state = app->state();
+void ViewCommands::registerEditorCommands(CKeltoView& view, CommandMap& map,
+                                          ColouringSettings& colouring) {
+    ColouringSettings& state = colouring;
     CKeltoView* target = &view;
 
     auto* enterPresses = new EnterPressWatch(&view);
@@ -61,7 +59,8 @@ void ViewCommands::registerEditorCommands(CKeltoView& view, CommandMap& map) {
                 SyntaxFormatter::OnRefresh(state, *target);
             },
             {}, formatting)
-        .on(Cmd::EditorProperties, [&state, target] { EditorProperties::run(state, target); });
+        .on(Cmd::EditorProperties,
+            [&state, target] { EditorProperties::run(state, target, target->documents()); });
 
     EditingCommands::registerCommands(view, map);
 }

@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "app/CKeltoApp.h"
-#include "app/UserDialogs.h"
 #include "editor/CKeltoView.h"
 #include "editor/RegexSearch.h"
 #include "editor/SearchPattern.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/AppState.h"
-#include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
 #include "editor/CKeltoView.h"
 #include "editor/ColorPalette.h"
+#include "editor/ColouringSettings.h"
 #include "editor/DocumentManager.h"
 #include "editor/KeywordTable.h"
+#include "platform/ProfileKeys.h"
 
 namespace SyntaxFormatter {
 namespace {
@@ -24,7 +23,7 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::uint32_t colorOf(const AppState& state, int category) {
+std::uint32_t colorOf(const ColouringSettings& state, int category) {
     return ColorPalette::color(state.categoryColorIndex[static_cast<size_t>(category)]);
 }
 
@@ -77,8 +76,8 @@ bool ignoreCaseSetting() {
 // rangeEnd, rangeLength characters from its start. Each run is given its colour without first
 // blackening the whole range, so that a pass that changes no colour changes nothing on the
 // screen either; the selection and the caret are never touched.
-void colorPass(const AppState& state, CKeltoView& view, const Examined& examined, int rangeLength,
-               long rangeEnd, bool ignoreCase) {
+void colorPass(const ColouringSettings& state, CKeltoView& view, const Examined& examined,
+               int rangeLength, long rangeEnd, bool ignoreCase) {
     auto position = [&](int offset) {
         return static_cast<size_t>(offset) < examined.positions.size()
                    ? examined.positions[static_cast<size_t>(offset)]
@@ -98,7 +97,8 @@ void colorPass(const AppState& state, CKeltoView& view, const Examined& examined
 
 // The pass of a refresh or a key release: the characters from position from, up to
 // kBufferSize of them and not beyond position limit.
-void formatFrom(const AppState& state, CKeltoView& view, long from, long limit, bool ignoreCase) {
+void formatFrom(const ColouringSettings& state, CKeltoView& view, long from, long limit,
+                bool ignoreCase) {
     const Examined examined = examine(view, from, limit);
     const int length = static_cast<int>(examined.text.size());
     if (length > 0)
@@ -163,7 +163,8 @@ std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCa
     return spans;
 }
 
-void FormatRange(const AppState& state, CKeltoView& view, int start, int end, bool ignoreCase) {
+void FormatRange(const ColouringSettings& state, CKeltoView& view, int start, int end,
+                 bool ignoreCase) {
     if (!state.formattingEnabled)
         return;
     end = std::min(end, view.GetTextLength());
@@ -174,7 +175,7 @@ void FormatRange(const AppState& state, CKeltoView& view, int start, int end, bo
               ignoreCase);
 }
 
-void Refresh(const AppState& state, CKeltoView& view) {
+void Refresh(const ColouringSettings& state, CKeltoView& view) {
     const long length = view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (!state.formattingEnabled) {
         view.ColorPositions(0, length, ColorPalette::color(0));
@@ -190,14 +191,13 @@ void Refresh(const AppState& state, CKeltoView& view) {
     }
 }
 
-void OnRefresh(const AppState& state, CKeltoView& view) {
-    CKeltoApp* app = CKeltoApp::instance();
-    if (app == nullptr || app->documents().activeView() == nullptr)
+void OnRefresh(const ColouringSettings& state, CKeltoView& view) {
+    if (view.documents() == nullptr || view.documents()->activeView() == nullptr)
         return;
     Refresh(state, view);
 }
 
-void OnKeyReleased(const AppState& state, CKeltoView& view, int key, bool enterTyped) {
+void OnKeyReleased(const ColouringSettings& state, CKeltoView& view, int key, bool enterTyped) {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && enterTyped) {
         const int line = view.LineFromChar(-1);
         if (line > 0) {

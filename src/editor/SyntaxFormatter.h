@@ -4,7 +4,7 @@
 #include <vector>
 
 class CKeltoView;
-struct AppState;
+struct ColouringSettings;
 
 // Keyword colouring of a source view. Colouring changes colours only: the text, its case,
 // the document's modified flag and the undo history stay as they were.
@@ -31,17 +31,19 @@ struct Span {
 std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCase);
 
 // Colours the characters start to end of the view (nothing while formatting is off).
-void FormatRange(const AppState& state, CKeltoView& view, int start, int end, bool ignoreCase);
+void FormatRange(const ColouringSettings& state, CKeltoView& view, int start, int end,
+                 bool ignoreCase);
 
 // F5: formats the lines in view, or blackens the whole text while formatting is off.
-void Refresh(const AppState& state, CKeltoView& view);
+void Refresh(const ColouringSettings& state, CKeltoView& view);
 
 // The Refresh command on a view: acts only while the main frame has an active child window.
-void OnRefresh(const AppState& state, CKeltoView& view);
+void OnRefresh(const ColouringSettings& state, CKeltoView& view);
 
 // Every key released in a source view: Enter indents like the line above, then the caret's
 // line is formatted. enterTyped says whether the view itself took the Enter that is released:
 // the release of an Enter that closed a dialog must not indent the line the caret landed on.
-void OnKeyReleased(const AppState& state, CKeltoView& view, int key, bool enterTyped = true);
+void OnKeyReleased(const ColouringSettings& state, CKeltoView& view, int key,
+                   bool enterTyped = true);
 
 } // namespace SyntaxFormatter

@@ -7,7 +7,7 @@
 #include <new>
 #include <optional>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "editor/ViewConveniences.h"
 
-#include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/Bookmarks.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
@@ -9,8 +9,7 @@
 #include "editor/LineNumberMargin.h"
 #include "editor/ViewCommands.h"
 #include "editor/ViewZoom.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 
@@ -28,11 +27,11 @@ bool showsWhitespace(const CKeltoView& view) {
 
 } // namespace
 
-void ViewConveniences::forEachView(const std::function<void(CKeltoView&)>& apply) {
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app)
+void ViewConveniences::forEachView(const CKeltoView& view,
+                                   const std::function<void(CKeltoView&)>& apply) {
+    if (!view.documents())
         return;
-    for (CKeltoDoc* document : app->documents().documents())
+    for (CKeltoDoc* document : view.documents()->documents())
         if (CKeltoView* view = document->view())
             apply(*view);
 }
@@ -54,7 +53,7 @@ void ViewCommands::registerConvenienceCommands(CKeltoView& view, CommandMap& map
                const bool shown = !(margin && margin->isShown());
                ProfileKeys::linenumbers.write(shown ? 1 : 0);
                ViewConveniences::forEachView(
-                   [shown](CKeltoView& each) { LineNumberMargin::attach(each, shown); });
+                   *target, [shown](CKeltoView& each) { LineNumberMargin::attach(each, shown); });
            },
            {},
            [target] {
@@ -66,7 +65,8 @@ void ViewCommands::registerConvenienceCommands(CKeltoView& view, CommandMap& map
             [target] {
                 const bool on = !showsWhitespace(*target);
                 ProfileKeys::whitespace.write(on ? 1 : 0);
-                ViewConveniences::forEachView([on](CKeltoView& each) { showWhitespace(each, on); });
+                ViewConveniences::forEachView(*target,
+                                              [on](CKeltoView& each) { showWhitespace(each, on); });
             },
             {}, [target] { return showsWhitespace(*target); });
     Bookmarks::registerCommands(view, map);

@@ -10,5 +10,5 @@ class CKeltoView;
 namespace ViewConveniences {
 void setUp(CKeltoView& view);
 // Runs apply on the view of every open document.
-void forEachView(const std::function<void(CKeltoView&)>& apply);
+void forEachView(const CKeltoView& view, const std::function<void(CKeltoView&)>& apply);
 } // namespace ViewConveniences

@@ -3,11 +3,11 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
 #include "editor/ViewConveniences.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
         const int steps = m_pending / QWheelEvent::DefaultDeltasPerStep;
         m_pending -= steps * QWheelEvent::DefaultDeltasPerStep;
         if (steps != 0)
-            ViewZoom::setEverywhere(ViewZoom::level(m_view) + steps);
+            ViewZoom::setEverywhere(m_view, ViewZoom::level(m_view) + steps);
         return true;
     }
 
@@ -54,9 +54,9 @@ int ViewZoom::level(const CKeltoView& view) {
     return static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_GETZOOM));
 }
 
-void ViewZoom::setEverywhere(int wanted) {
+void ViewZoom::setEverywhere(const CKeltoView& from, int wanted) {
     const int zoom = clamped(wanted);
-    ViewConveniences::forEachView([zoom](CKeltoView& view) { apply(view, zoom); });
+    ViewConveniences::forEachView(from, [zoom](CKeltoView& view) { apply(view, zoom); });
     ProfileKeys::zoom.write(zoom);
 }
 
@@ -66,16 +66,16 @@ void ViewZoom::setUp(CKeltoView& view) {
     // The control's own zoom keys (Ctrl with the keypad's + and -) zoom it alone; the other
     // windows follow.
     QObject::connect(&view, &QsciScintillaBase::SCN_ZOOM, &view,
-                     [target = &view] { setEverywhere(level(*target)); });
+                     [target = &view] { setEverywhere(*target, level(*target)); });
 }
 
 void ViewZoom::registerCommands(CKeltoView& view, CommandMap& map) {
     CKeltoView* target = &view;
     map.on(
-           Cmd::ZoomIn, [target] { setEverywhere(level(*target) + 1); },
+           Cmd::ZoomIn, [target] { setEverywhere(*target, level(*target) + 1); },
            [target] { return level(*target) < kLargest; })
         .on(
-            Cmd::ZoomOut, [target] { setEverywhere(level(*target) - 1); },
+            Cmd::ZoomOut, [target] { setEverywhere(*target, level(*target) - 1); },
             [target] { return level(*target) > kSmallest; })
-        .on(Cmd::ZoomNormal, [] { setEverywhere(0); });
+        .on(Cmd::ZoomNormal, [target] { setEverywhere(*target, 0); });
 }

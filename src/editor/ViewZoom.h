@@ -14,8 +14,9 @@ inline constexpr int kLargest = 20;
 int level(const CKeltoView& view);
 // Gives the view the remembered zoom and lets a zoom made in it reach every window.
 void setUp(CKeltoView& view);
-// Zooms every window to level (kept within the limits) and remembers it.
-void setEverywhere(int level);
+// Zooms every window of the document manager that made from to level (kept within the
+// limits) and remembers it.
+void setEverywhere(const CKeltoView& from, int level);
 
 void registerCommands(CKeltoView& view, CommandMap& map);
 } // namespace ViewZoom

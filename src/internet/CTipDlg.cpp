@@ -7,10 +7,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
-#include "internet/DialogUnits.h"
 #include "internet/ProgramResources.h"
+#include "platform/DialogUnits.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 CTipDlg::CTipDlg(QWidget* parent)
     : QDialog(parent), m_tip(new QTextEdit),

@@ -10,13 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "internet/CAnimateCtrl.h"
-#include "internet/DialogUnits.h"
 #include "internet/ProgramResources.h"
 #include "internet/VersionFile.h"
+#include "platform/DialogUnits.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 
@@ -49,8 +48,8 @@ QGroupBox* productGroup(const QString& title, QLineEdit* version, QLineEdit* dat
 
 } // namespace
 
-CVersionCheckDlg::CVersionCheckDlg(QWidget* parent)
-    : QDialog(parent),
+CVersionCheckDlg::CVersionCheckDlg(CommandRouter::ExceptionHandler report, QWidget* parent)
+    : QDialog(parent), m_report(std::move(report)),
       m_animation(new CAnimateCtrl), m_environment{fieldEdit("1060"), fieldEdit("1063"),
                                                    commentsEdit("1061")},
       m_assembler{fieldEdit("1062"), fieldEdit("1064"), commentsEdit("1065")},
@@ -125,9 +124,8 @@ void CVersionCheckDlg::showFile(const QByteArray& file) {
 void CVersionCheckDlg::fetchFailed(const QString& errorText) {
     // The fields keep what they showed; the animation stops before the error is reported.
     m_animation->Close();
-    if (CKeltoApp* app = CKeltoApp::instance())
-        app->ProcessWndProcException(std::make_exception_ptr(CInternetException(errorText)),
-                                     kGetInfoId);
+    if (m_report)
+        m_report(std::make_exception_ptr(CInternetException(errorText)), kGetInfoId);
     emit fetchEnded();
 }
 
@@ -146,10 +144,10 @@ void CVersionCheckDlg::fill(const Fields& fields, const QString& version, const 
     fields.comments->setPlainText(comments);
 }
 
-void VersionCheck::run() {
+void VersionCheck::run(const CommandRouter::ExceptionHandler& report) {
     if (UserDialogs::message(kConsentQuestion, UserDialogs::Icon::None,
                              UserDialogs::Buttons::YesNo) != UserDialogs::Answer::Yes)
         return;
-    CVersionCheckDlg dialog;
+    CVersionCheckDlg dialog(report);
     UserDialogs::current().run(dialog);
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "commands/CommandRouter.h"
 #include "internet/VersionFetch.h"
 
 class CAnimateCtrl;
@@ -15,7 +16,8 @@ class QPlainTextEdit;
 class CVersionCheckDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CVersionCheckDlg(QWidget* parent = nullptr);
+    // A failed fetch goes to report, as an exception of the command kGetInfoId.
+    explicit CVersionCheckDlg(CommandRouter::ExceptionHandler report, QWidget* parent = nullptr);
 
     // The id of "&Get Info", reported as the command of a failed fetch.
     static constexpr int kGetInfoId = 2;
@@ -43,6 +45,7 @@ private:
     static void fill(const Fields& fields, const QString& version, const QString& date,
                      const QString& comments);
 
+    CommandRouter::ExceptionHandler m_report;
     CAnimateCtrl* m_animation;
     Fields m_environment;
     Fields m_assembler;
@@ -62,5 +65,5 @@ inline constexpr const char* kConsentQuestion =
     "\r\n"
     "Is it okay for VKELTO to connect and read this file?";
 
-void run();
+void run(const CommandRouter::ExceptionHandler& report);
 } // namespace VersionCheck

@@ -7,41 +7,38 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
 #include "editor/CKeltoView.h"
 #include "internet/HelpWindow.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandTable.h"
 
 namespace {
 
 ContextHelpMode* active = nullptr;
 
-QStatusBar* frameStatusBar() {
-    CKeltoApp* app = CKeltoApp::instance();
-    return app && app->mainFrame() ? app->mainFrame()->statusBar() : nullptr;
-}
-
 } // namespace
 
-ContextHelpMode::ContextHelpMode() {
+ContextHelpMode::ContextHelpMode(QMainWindow* mainWindow) : m_mainWindow(mainWindow) {
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WhatsThisCursor);
-    if (QStatusBar* bar = frameStatusBar())
+    if (QStatusBar* bar = statusBar())
         bar->showMessage(CommandTable::kContextHelpPrompt);
 }
 
 ContextHelpMode::~ContextHelpMode() {
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
-    if (QStatusBar* bar = frameStatusBar())
+    if (QStatusBar* bar = statusBar())
         bar->clearMessage();
 }
 
-void ContextHelpMode::start() {
+void ContextHelpMode::start(QMainWindow* mainWindow) {
     if (!active)
-        active = new ContextHelpMode;
+        active = new ContextHelpMode(mainWindow);
+}
+
+QStatusBar* ContextHelpMode::statusBar() const {
+    return m_mainWindow ? m_mainWindow->statusBar() : nullptr;
 }
 
 bool ContextHelpMode::isActive() {
@@ -107,8 +104,9 @@ bool ContextHelpMode::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
         if (watched->isWidgetType()) {
             const QString topic = topicFor(static_cast<QWidget*>(watched));
+            const QPointer<QMainWindow> mainWindow = m_mainWindow;
             finish();
-            HelpWindow::showTopic(topic);
+            HelpWindow::showTopic(topic, mainWindow);
             return true;
         }
         return false;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMainWindow>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class QStatusBar;
 class QWidget;
 
 // "Select an object on which to get Help": after Shift+F1 the next click names the window,
@@ -11,7 +14,8 @@ class QWidget;
 class ContextHelpMode : public QObject {
     Q_OBJECT
 public:
-    static void start();
+    // The prompt shows in the main window's status bar, and the manual opens on its screen.
+    static void start(QMainWindow* mainWindow);
     static bool isActive();
 
     // The topic of the manual that fits a widget (or the command of its button).
@@ -22,7 +26,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ContextHelpMode();
+    explicit ContextHelpMode(QMainWindow* mainWindow);
+    QStatusBar* statusBar() const;
     ~ContextHelpMode() override;
     void finish();
+
+    QPointer<QMainWindow> m_mainWindow;
 };

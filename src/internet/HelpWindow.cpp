@@ -12,14 +12,12 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
-#include "app/CKeltoApp.h"
-#include "build/ErrorCatalogue.h"
+#include "assembler/ErrorCatalogue.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
+#include "commands/MenuResources.h"
 #include "editor/CKeltoView.h"
 #include "internet/ProgramResources.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandTable.h"
-#include "mainframe/MenuResources.h"
 
 namespace {
 
@@ -85,9 +83,7 @@ QString shortcutsTable() {
 // The manual opens centred on the screen that holds most of the main window (the one under
 // its centre), and no larger than that screen's free area, so none of it starts off-screen.
 // Once open it stays where the user moves it.
-void placeOnTheMainWindowsScreen(QWidget& window) {
-    CKeltoApp* app = CKeltoApp::instance();
-    const QWidget* frame = app ? app->mainFrame() : nullptr;
+void placeOnTheMainWindowsScreen(QWidget& window, const QWidget* frame) {
     QScreen* screen = frame ? QGuiApplication::screenAt(frame->geometry().center()) : nullptr;
     if (!screen && frame)
         screen = frame->screen();
@@ -147,10 +143,10 @@ HelpWindow* HelpWindow::current() {
     return theWindow;
 }
 
-HelpWindow* HelpWindow::showTopic(const QString& anchor) {
+HelpWindow* HelpWindow::showTopic(const QString& anchor, const QWidget* mainWindow) {
     if (!theWindow) {
         theWindow = new HelpWindow;
-        placeOnTheMainWindowsScreen(*theWindow);
+        placeOnTheMainWindowsScreen(*theWindow, mainWindow);
     }
     theWindow->goTo(anchor);
     theWindow->show();

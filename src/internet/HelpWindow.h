@@ -18,8 +18,9 @@ public:
     static constexpr const char* kWorkspaceTopic = "workspaces";
     static constexpr const char* kBuildTopic = "build";
 
-    // Shows the manual at a topic, creating the window on first use.
-    static HelpWindow* showTopic(const QString& anchor);
+    // Shows the manual at a topic, creating the window on first use on the screen of the main
+    // window (when there is one).
+    static HelpWindow* showTopic(const QString& anchor, const QWidget* mainWindow);
     // The window while it is open.
     static HelpWindow* current();
 

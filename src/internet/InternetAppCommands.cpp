@@ -1,19 +1,22 @@
-#include "mainframe/FrameCommands.h"
+#include "internet/InternetViewCommands.h"
 
-#include "app/AboutDialog.h"
-#include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
+#include "internet/AboutDialog.h"
 #include "internet/ContextHelpMode.h"
 #include "internet/HelpWindow.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 
-void FrameCommands::registerInternetAppCommands(CKeltoApp& app, CommandMap& map) {
-    (void)app;
+void FrameCommands::registerInternetAppCommands(CommandMap& map,
+                                                const std::function<QMainWindow*()>& mainWindow,
+                                                const CommandRouter::ExceptionHandler& report) {
     // The manual stands in for the platform's help file: Help Topics opens its contents, F1
     // the topic of the window in use, and Shift+F1 the topic of what is clicked next.
-    map.on(Cmd::About, [] { CAboutDlg::showAbout(); })
-        .on(Cmd::HelpTopics, [] { HelpWindow::showTopic(HelpWindow::kContents); })
-        .on(Cmd::HelpFinder, [] { HelpWindow::showTopic(HelpWindow::kContents); })
-        .on(Cmd::Help, [] { HelpWindow::showTopic(HelpWindow::topicForFocus()); })
-        .on(Cmd::ContextHelp, [] { ContextHelpMode::start(); });
+    map.on(Cmd::About, [report] { CAboutDlg::showAbout(report); })
+        .on(Cmd::HelpTopics,
+            [mainWindow] { HelpWindow::showTopic(HelpWindow::kContents, mainWindow()); })
+        .on(Cmd::HelpFinder,
+            [mainWindow] { HelpWindow::showTopic(HelpWindow::kContents, mainWindow()); })
+        .on(Cmd::Help,
+            [mainWindow] { HelpWindow::showTopic(HelpWindow::topicForFocus(), mainWindow()); })
+        .on(Cmd::ContextHelp, [mainWindow] { ContextHelpMode::start(mainWindow()); });
 }

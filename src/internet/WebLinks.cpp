@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "app/ProfileKeys.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

@@ -23,24 +23,27 @@
 #include <QWidgetAction>
 
 #include "app/AppState.h"
-#include "app/Profile.h"
-#include "app/ProfileKeys.h"
-#include "app/ScreenFit.h"
-#include "app/UserDialogs.h"
+#include "commands/CommandIcons.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
+#include "commands/CommandTable.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIcons.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
-#include "mainframe/CommandTable.h"
+#include "editor/EditorFrameCommands.h"
 #include "mainframe/FindBar.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/LockKeyPanes.h"
 #include "mainframe/WindowTabs.h"
 #include "mainframe/WorkspaceTree.h"
+#include "platform/Profile.h"
+#include "platform/ProfileKeys.h"
+#include "platform/ScreenFit.h"
+#include "platform/UserDialogs.h"
+#include "workspace/RecentWorkspaceCommands.h"
 #include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
+#include "workspace/WorkspaceFrameCommands.h"
 
 namespace {
 
@@ -450,10 +453,17 @@ void CMainFrame::registerCommands() {
         // There are no split windows, so the pane commands have nothing to switch to.
         .on(Cmd::NextPane, [] {})
         .on(Cmd::PreviousPane, [] {});
-    FrameCommands::registerEditorFrameCommands(*this, m_commands);
-    FrameCommands::registerWorkspaceFrameCommands(*this, m_commands);
+    FrameCommands::registerEditorFrameCommands(m_commands, m_state, m_documents);
+    connect(&m_documents, &DocumentManager::tabbedWindowsChosen, this,
+            [this](bool tabbed) { windowTabs().apply(tabbed); });
+    // "Open..." of the tree's popup and a double click in the tree; always available.
+    m_commands.on(Cmd::TreeOpen, [this] {
+        if (auto* tree = findChild<WorkspaceTree*>())
+            tree->OpenSelectedEntry();
+    });
+    FrameCommands::registerWorkspaceFrameCommands(m_commands, m_state, m_documents);
     FrameCommands::registerFindFrameCommands(*this, m_commands);
-    FrameCommands::registerRecentWorkspaceFrameCommands(*this, m_commands);
+    FrameCommands::registerRecentWorkspaceFrameCommands(m_commands, m_state, m_documents);
 }
 
 void CMainFrame::updateActions(const QList<QAction*>& actions) {

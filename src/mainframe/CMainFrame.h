@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 #include <vector>
 
-#include "mainframe/CommandMap.h"
-#include "mainframe/MenuResources.h"
+#include "commands/CommandMap.h"
+#include "commands/MenuResources.h"
 
 class CommandRouter;
 class DocumentManager;

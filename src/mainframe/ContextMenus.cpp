@@ -7,13 +7,13 @@
 
 #include "app/CKeltoApp.h"
 #include "app/ErrorReport.h"
-#include "app/InternalError.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
+#include "commands/MenuResources.h"
 #include "editor/CKeltoView.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 #include "mainframe/HelpOnItem.h"
-#include "mainframe/MenuResources.h"
+#include "platform/InternalError.h"
 
 namespace ContextMenus {
 namespace {

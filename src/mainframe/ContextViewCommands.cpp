@@ -1,18 +1,16 @@
-#include "editor/ViewCommands.h"
+#include "mainframe/FrameViewCommands.h"
 
 #include <QMouseEvent>
 
-#include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
+#include "editor/CaretStatus.h"
 #include "mainframe/ContextMenus.h"
 #include "mainframe/HelpOnItem.h"
 
-void ViewCommands::registerContextCommands(CKeltoView& view, CommandMap& map) {
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app)
-        return;
+void ViewCommands::registerContextCommands(CKeltoView& view, CommandMap& map,
+                                           const CaretStatus& caret) {
     CKeltoView* target = &view;
     QObject::connect(&view, &CKeltoView::rightButtonPressed, &view, [target](QMouseEvent* event) {
         ContextMenus::onRightButtonPressed(*target, *event);
@@ -20,7 +18,7 @@ void ViewCommands::registerContextCommands(CKeltoView& view, CommandMap& map) {
     QObject::connect(&view, &CKeltoView::rightButtonReleased, &view, [target](QMouseEvent* event) {
         ContextMenus::onRightButtonReleased(*target, *event);
     });
-    AppState& state = app->state();
+    const CaretStatus& state = caret;
     map.on(
         Cmd::HelpOnItem, [target, &state] { HelpOnItem::show(*target, state.caretLine); },
         [target] { return target->GetTextLength() > 0; });

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

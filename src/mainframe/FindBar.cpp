@@ -12,15 +12,15 @@
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
-#include "app/Platform.h"
-#include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/FindReplace.h"
-#include "internet/DialogUnits.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/FindResultsPane.h"
+#include "platform/DialogUnits.h"
+#include "platform/Platform.h"
+#include "platform/UserDialogs.h"
 
 void FindBar::PushFindHistory(QStringList& history, const QString& text) {
     if (history.size() > kHistorySize - 1)

@@ -1,5 +1,5 @@
+#include "commands/CommandIds.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
 #include "mainframe/FindResultsPane.h"
 #include "mainframe/FrameCommands.h"
 

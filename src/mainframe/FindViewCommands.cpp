@@ -1,10 +1,10 @@
-#include "editor/ViewCommands.h"
+#include "mainframe/FrameViewCommands.h"
 
 #include <QComboBox>
 
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 #include "mainframe/FindBar.h"
 
 void ViewCommands::registerFindCommands(CKeltoView& view, CommandMap& map) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/UserDialogs.h"
 #include "editor/CKeltoView.h"
+#include "platform/UserDialogs.h"
 
 namespace HelpOnItem {
 namespace {

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 LockKeyPanes::LockKeyPanes(QLabel& capsLock, QLabel& numLock, QObject* parent)
     : QObject(parent), m_capsLock(capsLock), m_numLock(numLock) {

@@ -14,12 +14,12 @@
 
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
-#include "app/InternalError.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
+#include "commands/MenuResources.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
-#include "mainframe/MenuResources.h"
+#include "platform/InternalError.h"
 
 namespace {
 

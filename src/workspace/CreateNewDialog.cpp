@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

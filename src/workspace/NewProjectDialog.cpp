@@ -9,8 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 
 namespace {
 

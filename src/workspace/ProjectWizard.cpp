@@ -8,18 +8,18 @@
 #include <system_error>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/DataPaths.h"
-#include "app/InternalError.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
+#include "platform/DataPaths.h"
+#include "platform/InternalError.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 #include "workspace/CreateNewDialog.h"
 #include "workspace/NewProjectDialog.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
+#include "workspace/WorkspaceState.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ ProjectWizard::ProjectNames ProjectWizard::completeNames(int kindIndex, const QS
     return names;
 }
 
-void ProjectWizard::OnNewWorkspace(AppState& state, DocumentManager& documents) {
+void ProjectWizard::OnNewWorkspace(WorkspaceState& state, DocumentManager& documents) {
     // The menu offers New Workspace only with no workspace open, but the new one would replace
     // a loaded one whatever started the wizard.
     if (!WorkspaceCommands::SaveModifiedWorkspace(state))
@@ -200,7 +200,7 @@ void ProjectWizard::OnNewWorkspace(AppState& state, DocumentManager& documents) 
                            dialog.targetName()));
 }
 
-bool ProjectWizard::Generate(AppState& state, DocumentManager& documents,
+bool ProjectWizard::Generate(WorkspaceState& state, DocumentManager& documents,
                              const ProjectNames& names) {
     const QString source = names.location + names.source;
     const QString workspaceFile = names.location + names.workspaceName();

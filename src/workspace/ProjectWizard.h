@@ -4,7 +4,7 @@
 
 #include "workspace/ProjectSource.h"
 
-struct AppState;
+struct WorkspaceState;
 class DocumentManager;
 
 // New Workspace: makes a whole project (main source, include files, readme and workspace
@@ -29,13 +29,13 @@ struct ProjectNames {
 ProjectNames completeNames(int kindIndex, const QString& location, const QString& source,
                            const QString& target);
 
-void OnNewWorkspace(AppState& state, DocumentManager& documents);
+void OnNewWorkspace(WorkspaceState& state, DocumentManager& documents);
 
 // Makes the project; false when the user stopped it (a missing folder not to be made, an
 // unsaved document kept open, or the options dialog cancelled), when a name does not fit the
 // workspace, when the workspace file or a copy would replace the main source or a file that
 // is not a workspace, when the folder cannot be made, or when the main source cannot be made.
 // No file is written before these checks, and no window closed before the folder is there.
-bool Generate(AppState& state, DocumentManager& documents, const ProjectNames& names);
+bool Generate(WorkspaceState& state, DocumentManager& documents, const ProjectNames& names);
 
 } // namespace ProjectWizard

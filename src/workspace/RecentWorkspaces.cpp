@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/ProfileKeys.h"
-#include "app/RecentList.h"
-#include "app/UserDialogs.h"
+#include "platform/ProfileKeys.h"
+#include "platform/RecentList.h"
+#include "platform/UserDialogs.h"
 #include "workspace/WorkspaceFile.h"
 
 namespace {
@@ -35,7 +35,7 @@ QString RecentWorkspaces::vanishedMessage(const QString& path) {
         .arg(path);
 }
 
-void RecentWorkspaces::open(AppState& state, DocumentManager& documents, int index) {
+void RecentWorkspaces::open(WorkspaceState& state, DocumentManager& documents, int index) {
     const QStringList paths = list();
     if (index < 0 || index >= paths.size())
         return;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-struct AppState;
+struct WorkspaceState;
 class DocumentManager;
 
 // The last workspaces opened or saved, newest first, as full paths in the profile
@@ -15,6 +15,6 @@ void add(const QString& path);
 void remove(const QString& path);
 // Opens entry index as Open Workspace opens a chosen file. A file that is no longer there is
 // reported and leaves the list.
-void open(AppState& state, DocumentManager& documents, int index);
+void open(WorkspaceState& state, DocumentManager& documents, int index);
 QString vanishedMessage(const QString& path);
 } // namespace RecentWorkspaces

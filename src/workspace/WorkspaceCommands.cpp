@@ -6,20 +6,20 @@
 #include <QList>
 #include <QSet>
 
-#include "app/AppState.h"
-#include "app/InternalError.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
+#include "platform/InternalError.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 #include "workspace/CreateNewDialog.h"
 #include "workspace/ProjectSource.h"
 #include "workspace/WorkspaceFile.h"
+#include "workspace/WorkspaceState.h"
 
 namespace {
 
 // Entries are only added to a workspace that was loaded or made by the wizard.
-void requireLoadedWorkspace(const AppState& state) {
+void requireLoadedWorkspace(const WorkspaceState& state) {
     if (!state.workspace.isLoaded())
         RaiseInternalError();
 }
@@ -54,7 +54,7 @@ QByteArray WorkspaceCommands::recordText(const QString& path) {
     return path.toLocal8Bit();
 }
 
-bool WorkspaceCommands::appendEntry(AppState& state, const QString& path) {
+bool WorkspaceCommands::appendEntry(WorkspaceState& state, const QString& path) {
     const QString refusal = WorkspaceFile::AppendWorkspaceEntry(state, recordText(path));
     if (refusal.isEmpty())
         return true;
@@ -62,7 +62,7 @@ bool WorkspaceCommands::appendEntry(AppState& state, const QString& path) {
     return false;
 }
 
-bool WorkspaceCommands::OnSaveWorkspace(AppState& state) {
+bool WorkspaceCommands::OnSaveWorkspace(WorkspaceState& state) {
     // A failed write is reported and leaves the workspace marked as changed, so that closing
     // it still offers to save rather than dropping the changes without a word.
     const QString error = WorkspaceFile::SaveWorkspaceFile(state);
@@ -76,7 +76,7 @@ bool WorkspaceCommands::OnSaveWorkspace(AppState& state) {
     return true;
 }
 
-bool WorkspaceCommands::SaveModifiedWorkspace(AppState& state) {
+bool WorkspaceCommands::SaveModifiedWorkspace(WorkspaceState& state) {
     if (!state.workspaceModified || !state.workspace.isOpen())
         return true;
     switch (UserDialogs::message(kSaveModifiedQuestion, UserDialogs::Icon::Question,
@@ -90,7 +90,7 @@ bool WorkspaceCommands::SaveModifiedWorkspace(AppState& state) {
     }
 }
 
-void WorkspaceCommands::OnCloseWorkspace(AppState& state, DocumentManager& documents) {
+void WorkspaceCommands::OnCloseWorkspace(WorkspaceState& state, DocumentManager& documents) {
     if (!SaveModifiedWorkspace(state))
         return;
     // Saved or declined: the changes belong to this workspace and end with it.
@@ -120,7 +120,7 @@ void WorkspaceCommands::OnCloseWorkspace(AppState& state, DocumentManager& docum
     ProfileKeys::lastws.write(QString());
 }
 
-void WorkspaceCommands::OnAddNewFile(AppState& state, DocumentManager& documents) {
+void WorkspaceCommands::OnAddNewFile(WorkspaceState& state, DocumentManager& documents) {
     CreateNewDialog dialog(CreateNewDialog::Mode::NewFile);
     if (UserDialogs::current().run(dialog) != QDialog::Accepted)
         return;
@@ -155,7 +155,7 @@ void WorkspaceCommands::OnAddNewFile(AppState& state, DocumentManager& documents
     state.workspaceModified = true;
 }
 
-void WorkspaceCommands::OnInsertFiles(AppState& state, DocumentManager& documents) {
+void WorkspaceCommands::OnInsertFiles(WorkspaceState& state, DocumentManager& documents) {
     UserDialogs::FileChoice choice;
     choice.kind = UserDialogs::FileChoice::Kind::OpenMany;
     choice.filter = kInsertFilter;
@@ -175,7 +175,7 @@ void WorkspaceCommands::OnInsertFiles(AppState& state, DocumentManager& document
         state.workspaceModified = true;
 }
 
-void WorkspaceCommands::OnRemoveFile(AppState& state) {
+void WorkspaceCommands::OnRemoveFile(WorkspaceState& state) {
     QStringList entries;
     const WorkspaceRecord& record = state.workspace;
     for (int i = 1; i <= record.count(); ++i)

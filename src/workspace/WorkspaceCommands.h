@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-struct AppState;
+struct WorkspaceState;
 class DocumentManager;
 
 // The commands of the Workspace menu, on the one workspace record.
@@ -14,16 +14,16 @@ inline constexpr const char* kSaveModifiedQuestion = "Save Modified Workspace";
 inline constexpr const char* kCloseWindowsQuestion = "Close all Windows in Workspace?";
 
 // Writes the workspace file; a failure is reported and leaves the workspace modified.
-bool OnSaveWorkspace(AppState& state);
+bool OnSaveWorkspace(WorkspaceState& state);
 // The one question before unsaved workspace changes would be dropped (Close Workspace, Exit,
 // Open Workspace, New Workspace): "Save Modified Workspace" with Yes, No and Cancel. True
 // when the caller may go on: nothing was unsaved, Yes saved, or No. Cancel or a failed save
 // gives false, and the workspace stays as it was.
-bool SaveModifiedWorkspace(AppState& state);
-void OnCloseWorkspace(AppState& state, DocumentManager& documents);
-void OnAddNewFile(AppState& state, DocumentManager& documents);
-void OnInsertFiles(AppState& state, DocumentManager& documents);
-void OnRemoveFile(AppState& state);
+bool SaveModifiedWorkspace(WorkspaceState& state);
+void OnCloseWorkspace(WorkspaceState& state, DocumentManager& documents);
+void OnAddNewFile(WorkspaceState& state, DocumentManager& documents);
+void OnInsertFiles(WorkspaceState& state, DocumentManager& documents);
+void OnRemoveFile(WorkspaceState& state);
 
 // The folder text as typed, with a separator at its end so that a name can follow.
 QString withTrailingSeparator(const QString& folder);
@@ -33,5 +33,5 @@ QByteArray recordText(const QString& path);
 // A file that cannot be made is reported with its reason and gives false.
 bool writeNewFile(const QString& path, const QByteArray& bytes);
 // Adds path as the next entry; a refusal is shown to the user and returns false.
-bool appendEntry(AppState& state, const QString& path);
+bool appendEntry(WorkspaceState& state, const QString& path);
 } // namespace WorkspaceCommands

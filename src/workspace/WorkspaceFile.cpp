@@ -4,13 +4,13 @@
 #include <QFileInfo>
 #include <cstring>
 
-#include "app/AppState.h"
-#include "app/ProfileKeys.h"
-#include "app/UserDialogs.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
+#include "platform/ProfileKeys.h"
+#include "platform/UserDialogs.h"
 #include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
+#include "workspace/WorkspaceState.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ QString pathFromRecord(const QByteArray& bytes) {
 
 } // namespace
 
-bool WorkspaceFile::ReadWorkspaceFile(AppState& state, const QString& path, QString* refusal) {
+bool WorkspaceFile::ReadWorkspaceFile(WorkspaceState& state, const QString& path,
+                                      QString* refusal) {
     const TextFile::ReadResult file = TextFile::readStart(path, sizeof(WorkspaceRecord));
     if (file.refused && refusal)
         *refusal = file.error;
@@ -38,7 +39,7 @@ bool WorkspaceFile::ReadWorkspaceFile(AppState& state, const QString& path, QStr
     return true;
 }
 
-bool WorkspaceFile::LoadWorkspaceFile(AppState& state, const QString& path) {
+bool WorkspaceFile::LoadWorkspaceFile(WorkspaceState& state, const QString& path) {
     QString refusal;
     if (ReadWorkspaceFile(state, path, &refusal))
         return true;
@@ -51,13 +52,13 @@ bool WorkspaceFile::LoadWorkspaceFile(AppState& state, const QString& path) {
     return false;
 }
 
-void WorkspaceFile::OpenWorkspaceFiles(const AppState& state, DocumentManager& documents) {
+void WorkspaceFile::OpenWorkspaceFiles(const WorkspaceState& state, DocumentManager& documents) {
     const WorkspaceRecord& record = state.workspace;
     for (int i = record.count(); i >= 1; --i)
         documents.OpenDocumentFile(pathFromRecord(WorkspaceRecord::text(record.files[i])));
 }
 
-QString WorkspaceFile::SavePath(const AppState& state) {
+QString WorkspaceFile::SavePath(const WorkspaceState& state) {
     // The record keeps only the file's bare name; the file goes back where it was read from
     // or created, not to whatever folder happens to be current.
     if (!state.workspacePath.isEmpty())
@@ -66,7 +67,7 @@ QString WorkspaceFile::SavePath(const AppState& state) {
         pathFromRecord(WorkspaceRecord::text(state.workspace.name)));
 }
 
-QString WorkspaceFile::SaveWorkspaceFile(AppState& state) {
+QString WorkspaceFile::SaveWorkspaceFile(WorkspaceState& state) {
     const QString path = SavePath(state);
     const QString error = TextFile::write(path, state.workspace.bytes());
     if (error.isEmpty())
@@ -74,7 +75,7 @@ QString WorkspaceFile::SaveWorkspaceFile(AppState& state) {
     return error;
 }
 
-QString WorkspaceFile::CreateWorkspaceFile(AppState& state, const QString& path) {
+QString WorkspaceFile::CreateWorkspaceFile(WorkspaceState& state, const QString& path) {
     state.workspacePath = QFileInfo(path).absoluteFilePath();
     const QString error =
         QFileInfo::exists(path) ? QString() : TextFile::write(path, state.workspace.bytes());
@@ -92,7 +93,7 @@ QString WorkspaceFile::LengthRefusal(const QByteArray& path) {
         .arg(WorkspaceRecord::kMaxTextLength);
 }
 
-QString WorkspaceFile::EntryRefusal(const AppState& state, const QByteArray& path) {
+QString WorkspaceFile::EntryRefusal(const WorkspaceState& state, const QByteArray& path) {
     if (state.workspace.count() >= WorkspaceRecord::kMaxFiles)
         return QString("The workspace already holds %1 files; \"%2\" cannot be added.")
             .arg(WorkspaceRecord::kMaxFiles)
@@ -100,7 +101,7 @@ QString WorkspaceFile::EntryRefusal(const AppState& state, const QByteArray& pat
     return LengthRefusal(path);
 }
 
-QString WorkspaceFile::AppendWorkspaceEntry(AppState& state, const QByteArray& path) {
+QString WorkspaceFile::AppendWorkspaceEntry(WorkspaceState& state, const QByteArray& path) {
     const QString refusal = EntryRefusal(state, path);
     if (!refusal.isEmpty())
         return refusal;
@@ -111,7 +112,7 @@ QString WorkspaceFile::AppendWorkspaceEntry(AppState& state, const QByteArray& p
     return {};
 }
 
-void WorkspaceFile::RemoveWorkspaceEntry(AppState& state, int index) {
+void WorkspaceFile::RemoveWorkspaceEntry(WorkspaceState& state, int index) {
     WorkspaceRecord& record = state.workspace;
     const int count = record.count();
     if (index < 1 || index > count)
@@ -121,7 +122,7 @@ void WorkspaceFile::RemoveWorkspaceEntry(AppState& state, int index) {
     record.setCount(count - 1);
 }
 
-void WorkspaceFile::OnOpenWorkspace(AppState& state, DocumentManager& documents) {
+void WorkspaceFile::OnOpenWorkspace(WorkspaceState& state, DocumentManager& documents) {
     UserDialogs::FileChoice choice;
     choice.kind = UserDialogs::FileChoice::Kind::OpenOne;
     choice.filter = kFilter;
@@ -131,7 +132,7 @@ void WorkspaceFile::OnOpenWorkspace(AppState& state, DocumentManager& documents)
         OpenWorkspace(state, documents, chosen.first());
 }
 
-void WorkspaceFile::OpenWorkspace(AppState& state, DocumentManager& documents,
+void WorkspaceFile::OpenWorkspace(WorkspaceState& state, DocumentManager& documents,
                                   const QString& path) {
     if (!WorkspaceCommands::SaveModifiedWorkspace(state))
         return;

@@ -1,22 +1,12 @@
-#include "mainframe/FrameCommands.h"
+#include "workspace/WorkspaceFrameCommands.h"
 
-#include "app/CKeltoApp.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
-#include "mainframe/WorkspaceTree.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "workspace/WorkspaceFile.h"
 
-void FrameCommands::registerWorkspaceFrameCommands(CMainFrame& frame, CommandMap& map) {
-    // "Open..." of the tree's popup and a double click in the tree; always available.
-    map.on(Cmd::TreeOpen, [&frame] {
-        if (auto* tree = frame.findChild<WorkspaceTree*>())
-            tree->OpenSelectedEntry();
-    });
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app)
-        return;
+void FrameCommands::registerWorkspaceFrameCommands(CommandMap& map, WorkspaceState& state,
+                                                   DocumentManager& documents) {
     // With no source window, Open Workspace is always available, even with a workspace open.
     map.on(Cmd::OpenWorkspace,
-           [app] { WorkspaceFile::OnOpenWorkspace(app->state(), app->documents()); });
+           [&state, &documents] { WorkspaceFile::OnOpenWorkspace(state, documents); });
 }

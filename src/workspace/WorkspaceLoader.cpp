@@ -5,8 +5,8 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
-#include "app/AppState.h"
 #include "editor/DocumentManager.h"
+#include "workspace/WorkspaceState.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ QString entryPath(const char (&field)[WorkspaceRecord::kFieldSize]) {
 
 } // namespace
 
-WorkspaceLoader::WorkspaceLoader(AppState& state, DocumentManager& documents, QMainWindow& frame)
+WorkspaceLoader::WorkspaceLoader(WorkspaceState& state, DocumentManager& documents,
+                                 QMainWindow& frame)
     : m_state(state), m_documents(documents), m_frame(&frame) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &WorkspaceLoader::openNext);

@@ -8,7 +8,7 @@
 
 class DocumentManager;
 class QMainWindow;
-struct AppState;
+struct WorkspaceState;
 
 // Opens the files of the workspace in the record one at a time, from the last entry to the
 // first so that the first ends up active, once the main window has painted, and lets the
@@ -22,7 +22,7 @@ struct AppState;
 class WorkspaceLoader : public QObject {
     Q_OBJECT
 public:
-    WorkspaceLoader(AppState& state, DocumentManager& documents, QMainWindow& frame);
+    WorkspaceLoader(WorkspaceState& state, DocumentManager& documents, QMainWindow& frame);
     ~WorkspaceLoader() override;
 
     // Loads the files of the workspace now read into the record, in place of any loading
@@ -44,7 +44,7 @@ private:
     bool stillWanted() const;
     void stop();
 
-    AppState& m_state;
+    WorkspaceState& m_state;
     DocumentManager& m_documents;
     QPointer<QMainWindow> m_frame;
     QTimer m_timer;

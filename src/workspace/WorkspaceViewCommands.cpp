@@ -1,20 +1,18 @@
-#include "editor/ViewCommands.h"
+#include "workspace/WorkspaceViewCommands.h"
 
-#include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandMap.h"
 #include "editor/CKeltoView.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandMap.h"
 #include "workspace/ProjectWizard.h"
 #include "workspace/WorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
+#include "workspace/WorkspaceState.h"
 
-void ViewCommands::registerWorkspaceCommands(CKeltoView& view, CommandMap& map) {
+void ViewCommands::registerWorkspaceCommands(CKeltoView& view, CommandMap& map,
+                                             WorkspaceState& workspace, DocumentManager& manager) {
     (void)view;
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app)
-        return;
-    AppState* state = &app->state();
-    DocumentManager* documents = &app->documents();
+    WorkspaceState* state = &workspace;
+    DocumentManager* documents = &manager;
     auto noWorkspace = [state] { return !state->workspace.isOpen(); };
     auto workspaceOpen = [state] { return state->workspace.isOpen(); };
     map.on(

@@ -8,9 +8,9 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "app/CommandLine.h"
-#include "app/ProfileKeys.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
+#include "platform/ProfileKeys.h"
 #include "workspace/WorkspaceRecord.h"
 
 using Action = CommandLineParser::Result::Action;

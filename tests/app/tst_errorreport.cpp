@@ -4,13 +4,13 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "app/ErrorReport.h"
-#include "app/InternalError.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/InternalError.h"
 
 namespace {
 // Commands that exist only in these tests.

@@ -14,10 +14,10 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "app/InstanceRequest.h"
-#include "app/Platform.h"
 #include "app/SingleInstance.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
+#include "platform/Platform.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>

@@ -9,14 +9,14 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "app/Profile.h"
-#include "app/ProfileKeys.h"
 #include "app/SingleInstance.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/Profile.h"
+#include "platform/ProfileKeys.h"
 #include "workspace/WorkspaceFile.h"
 
 // Start-up and shutdown: the command line and "empty", reopening the last workspace, the

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "TestMain.h"
-#include "app/UserDialogs.h"
+#include "platform/UserDialogs.h"
 
 using Kind = UserDialogs::FileChoice::Kind;
 Q_DECLARE_METATYPE(Kind)

@@ -11,15 +11,15 @@
 
 #include "RunningApp.h"
 #include "app/CKeltoApp.h"
-#include "app/Profile.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/EditorPropertySheet.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/Profile.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

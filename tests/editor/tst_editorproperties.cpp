@@ -7,14 +7,14 @@
 
 #include "RunningApp.h"
 #include "app/CKeltoApp.h"
-#include "app/Profile.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/EditorProperties.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/Profile.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "RunningApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/FindReplace.h"
 #include "editor/SearchPattern.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "PrivateXServer.h"
 #include "RunningApp.h"
-#include "app/ProfileKeys.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

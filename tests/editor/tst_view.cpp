@@ -19,15 +19,15 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/EditorAccessible.h"
 #include "editor/FindReplace.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/ProfileKeys.h"
 
 // The source view: its set-up from the profile, word wrap, plain-text paste, the caret and
 // modified flag it publishes for the status bar, colouring, and the editing-control

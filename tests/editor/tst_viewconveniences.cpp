@@ -9,14 +9,14 @@
 #include <memory>
 
 #include "RunningApp.h"
-#include "app/ProfileKeys.h"
-#include "build/BuildMarks.h"
+#include "assembler/BuildMarks.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
+#include "commands/MenuResources.h"
 #include "editor/Bookmarks.h"
 #include "editor/LineNumberMargin.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
-#include "mainframe/MenuResources.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

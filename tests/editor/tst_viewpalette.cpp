@@ -5,7 +5,7 @@
 
 #include "RunningApp.h"
 #include "app/AppState.h"
-#include "build/CBuildWindow.h"
+#include "assembler/CBuildWindow.h"
 #include "editor/SyntaxFormatter.h"
 
 // The source view and the Build Window's list in the application's palette: paper, text,

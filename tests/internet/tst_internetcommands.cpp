@@ -13,8 +13,9 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
-#include "build/ErrorCatalogue.h"
+#include "assembler/ErrorCatalogue.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "internet/CTipDlg.h"
@@ -22,8 +23,7 @@
 #include "internet/HelpWindow.h"
 #include "internet/WebLinks.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

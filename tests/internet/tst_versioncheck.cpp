@@ -9,12 +9,12 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/DocumentManager.h"
 #include "internet/CAnimateCtrl.h"
 #include "internet/CVersionCheckDlg.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
 
 // The toolbar buttons' pictures on a desktop without an icon theme: each button has its own
 // picture, drawn at the screen's pixel density and visible on a dark palette.

@@ -4,14 +4,14 @@
 
 #include "../editor/RunningApp.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
+#include "commands/MenuResources.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 #include "mainframe/ContextMenus.h"
-#include "mainframe/MenuResources.h"
 
 class TestContextMenus : public QObject {
     Q_OBJECT

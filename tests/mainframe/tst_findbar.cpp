@@ -13,11 +13,11 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 #include "mainframe/FindBar.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "app/Profile.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/Profile.h"
+#include "platform/ProfileKeys.h"
 
 // The main frame: its placement, bars and panes, the toolbar toggles and their layout in the
 // profile, the delete-registry request and the popup of the empty client area.

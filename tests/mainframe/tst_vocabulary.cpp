@@ -7,14 +7,14 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
+#include "commands/CommandTable.h"
+#include "commands/MenuResources.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
-#include "mainframe/CommandTable.h"
-#include "mainframe/MenuResources.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "TestMain.h"
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 #include "mainframe/WorkspaceTree.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 
 namespace {
 

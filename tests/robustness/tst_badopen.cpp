@@ -7,12 +7,12 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 
 // Files that are not what an editor expects, opened through File > Open: either the file's
 // bytes arrive whole, or the user reads why it could not be opened and nothing changes.

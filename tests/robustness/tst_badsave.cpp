@@ -10,11 +10,11 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 
 // Saves that cannot be done: the user reads why, the old file stays as it was, and the text in
 // the window stays whole and marked as unsaved so that nothing typed is lost.

@@ -6,9 +6,9 @@
 #include "TestMain.h"
 #include "app/AppState.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/TextFile.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
 #include "workspace/WorkspaceRecord.h"
 
 // A workspace that cannot be written back: the user is told, and the workspace stays marked

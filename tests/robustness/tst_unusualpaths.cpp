@@ -7,11 +7,11 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
-#include "app/ProfileKeys.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandIds.h"
-#include "mainframe/CommandRouter.h"
+#include "platform/ProfileKeys.h"
 
 // Paths with characters a shell would act on reach the assembler and the program Execute runs
 // as one argument each, character for character; and an assembler that closes its output

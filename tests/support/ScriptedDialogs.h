@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/UserDialogs.h"
+#include "platform/UserDialogs.h"
 
 // Answers the program's dialogs from a script and records what was asked. Installed for the
 // lifetime of the object. A question with no scripted answer is recorded as unexpected and

@@ -10,10 +10,10 @@
 
 #include "ScriptedDialogs.h"
 #include "app/CKeltoApp.h"
+#include "commands/CommandRouter.h"
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
-#include "mainframe/CommandRouter.h"
 #include "workspace/WorkspaceRecord.h"
 
 // Shared steps of the workspace tests: running commands, reading files and filling the

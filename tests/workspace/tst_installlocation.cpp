@@ -9,8 +9,8 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/InstallLocationDialog.h"
-#include "app/ProfileKeys.h"
 #include "app/StartupHooks.h"
+#include "platform/ProfileKeys.h"
 
 namespace {
 

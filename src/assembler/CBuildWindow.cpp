@@ -1,0 +1,129 @@
+#include "assembler/CBuildWindow.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "assembler/AssemblerState.h"
+#include "assembler/DialogControls.h"
+#include "assembler/MessageLocation.h"
+#include "platform/UserDialogs.h"
+
+namespace {
+constexpr int kShownColumns = 84;
+} // namespace
+
+using DialogControls::button;
+using DialogControls::readOnlyBox;
+
+CBuildWindow::CBuildWindow(const AssemblerState& state, QWidget* parent)
+    : QDialog(parent), m_messages(BuildMessages::read(state.buildOutput.text)),
+      m_list(new QListWidget(this)), m_goToButton(button(this, "1", "Go To")),
+      m_errorInfoButton(button(this, "3", "Error Info")) {
+    setObjectName("154");
+    setWindowTitle("Build Window");
+    m_list->setObjectName("1036");
+    m_list->setSortingEnabled(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The assembler lines up its messages in columns.
+    m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_list->setMinimumWidth(m_list->fontMetrics().horizontalAdvance(QString(kShownColumns, 'x')));
+    // A line longer than the list's usual 99 characters is shown whole.
+    for (const QByteArray& line : m_messages.lines)
+        m_list->addItem(QString::fromLocal8Bit(line));
+
+    auto* figures = new QFormLayout;
+    figures->addRow("Return Code:",
+                    readOnlyBox(this, "1041",
+                                QString::asprintf("%.2Xh", static_cast<unsigned>(
+                                                               state.buildOutput.lastExitCode))));
+    figures->addRow("Symbol space Free:",
+                    readOnlyBox(this, "1040", QString::number(m_messages.symbolSpaceFree)));
+    figures->addRow("Total Errors:",
+                    readOnlyBox(this, "1038", QString::number(m_messages.totalErrors)));
+    figures->addRow("Total Diagnostics:",
+                    readOnlyBox(this, "1039", QString::number(m_messages.totalDiagnostics)));
+
+    QPushButton* close = button(this, "2", "Close");
+    m_goToButton->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_goToButton);
+    buttons->addWidget(m_errorInfoButton);
+    buttons->addStretch();
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    if (state.buildOutput.cut) {
+        auto* cut = new QLabel(QString("Output cut at %1 bytes").arg(BuildOutput::kCapacity), this);
+        cut->setObjectName("outputCut");
+        layout->addWidget(cut);
+    }
+    layout->addLayout(figures);
+    layout->addLayout(buttons);
+
+    connect(m_list, &QListWidget::currentRowChanged, this, &CBuildWindow::updateButtons);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &CBuildWindow::updateButtons);
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { onDoubleClick(m_list->row(item)); });
+    connect(m_goToButton, &QPushButton::clicked, this, &CBuildWindow::goTo);
+    connect(m_errorInfoButton, &QPushButton::clicked, this, &CBuildWindow::showErrorInfo);
+    connect(close, &QPushButton::clicked, this, &CBuildWindow::reject);
+
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(m_list->count() - 1);
+    updateButtons();
+}
+
+const QByteArray* CBuildWindow::selectedLine() const {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    return &m_messages.lines[m_list->row(selected.first())];
+}
+
+void CBuildWindow::updateButtons() {
+    const QByteArray* line = selectedLine();
+    const bool usable = line && BuildMessages::isMainErrorLine(*line);
+    m_goToButton->setEnabled(usable);
+    m_errorInfoButton->setEnabled(usable);
+}
+
+void CBuildWindow::goTo() {
+    const QByteArray* line = selectedLine();
+    if (!line || !BuildMessages::isMainErrorLine(*line))
+        return;
+    m_goTo = BuildMessages::parse(*line).location;
+    accept();
+}
+
+void CBuildWindow::showErrorInfo() {
+    const QByteArray* line = selectedLine();
+    if (!line || !BuildMessages::isMainErrorLine(*line))
+        return;
+    UserDialogs::message(BuildMessages::errorInfoText(*line), UserDialogs::Icon::Information);
+}
+
+void CBuildWindow::onDoubleClick(int row) {
+    if (row < 0 || row >= m_messages.lines.size())
+        return;
+    if (!BuildMessages::isMainErrorLine(m_messages.lines[row])) {
+        UserDialogs::message(kContinuationMessage);
+        return;
+    }
+    m_list->setCurrentRow(row);
+    goTo();
+}
+
+void CBuildWindow::open(const AssemblerState& state, DocumentManager& documents) {
+    CBuildWindow window(state, QApplication::activeWindow());
+    UserDialogs::current().run(window);
+    if (const std::optional<BuildMessages::Location> target = window.goToTarget())
+        MessageLocation::open(documents, *target, state.buildOutput.source);
+}

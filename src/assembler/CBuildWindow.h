@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+#include "assembler/BuildMessages.h"
+
+struct AssemblerState;
+class DocumentManager;
+class QListWidget;
+class QPushButton;
+
+// The Build Window: the messages of the last assembler run with its summary figures and
+// return code. Go To closes it and hands back the file and line of the selected message.
+class CBuildWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit CBuildWindow(const AssemblerState& state, QWidget* parent = nullptr);
+
+    // Set when the window closed through Go To.
+    std::optional<BuildMessages::Location> goToTarget() const { return m_goTo; }
+
+    static constexpr const char* kContinuationMessage = "Use Main Error line for this error";
+
+    // Shows the window for the last run; after Go To opens the named file and selects the line.
+    static void open(const AssemblerState& state, DocumentManager& documents);
+
+private:
+    void updateButtons();
+    const QByteArray* selectedLine() const;
+    void goTo();
+    void showErrorInfo();
+    void onDoubleClick(int row);
+
+    BuildMessages m_messages;
+    QListWidget* m_list;
+    QPushButton* m_goToButton;
+    QPushButton* m_errorInfoButton;
+    std::optional<BuildMessages::Location> m_goTo;
+};

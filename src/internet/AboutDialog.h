@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+
+#include "commands/CommandRouter.h"
+
+// "About kelto": product, maker and version, a link to the maker's page and the version check.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    // A failed version check goes to report.
+    explicit CAboutDlg(const CommandRouter::ExceptionHandler& report, QWidget* parent = nullptr);
+
+    static constexpr const char* kVersionText = "v" VKELTO_VERSION_TEXT;
+
+    // Replaces the version button's placeholder text by the program's version.
+    void OnInitDialog();
+
+    // Shows the box modally, as the application's About command does.
+    static void showAbout(const CommandRouter::ExceptionHandler& report);
+};

@@ -1,7 +1,0 @@
-#include "app/StartupHooks.h"
-
-#include "internet/CTipDlg.h"
-
-void StartupHooks::ShowStartupTip() {
-    CTipDlg::showTips();
-}

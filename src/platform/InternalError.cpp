@@ -1,0 +1,10 @@
+#include "platform/InternalError.h"
+
+void RaiseInternalError(InternalErrorState& state, int code) {
+    state.internalErrorCode = code;
+    throw CUserException();
+}
+
+void RaiseInternalError() {
+    throw CUserException();
+}
