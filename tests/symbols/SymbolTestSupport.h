@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "editor/KeywordTable.h"
+#include "editor/TextFile.h"
+#include "symbols/SymbolIndex.h"
 #include "symbols/SymbolReader.h"
 
 namespace SymbolTestSupport {
@@ -16,6 +18,14 @@ inline SymbolReader::Options options(SymbolReader::Dialect dialect) {
         return KeywordTable::categoryOf(std::string_view(word.data(), size_t(word.size()))) >= 0;
     };
     return options;
+}
+
+// Files read as the program reads them: only regular files, without their UTF-8 mark.
+inline std::optional<QByteArray> readSource(const QString& path) {
+    TextFile::ReadResult result = TextFile::readText(path);
+    if (!result.error.isEmpty())
+        return std::nullopt;
+    return result.bytes;
 }
 
 inline QString kindName(SymbolKind kind) {
