@@ -194,19 +194,20 @@ void TestSymbolIndex::keptCurrentWhileTyping() {
     const QString main = folder.write("main.asm", "");
     Index index(folder);
     QVERIFY(index.indexFiles({main}));
-    QSignalSpy updated(&index.index, &SymbolIndex::updated);
+    // What the index holds each time it announces the file.
+    QStringList seen;
+    connect(&index.index, &SymbolIndex::updated, this, [&](const QString& path) {
+        if (path == main)
+            seen << SymbolTestSupport::describe(index.index.symbolsOf(main)).join('|');
+    });
     QByteArray text;
-    for (const char c : QByteArray("loop_start: nop")) {
-        if (c == '\0')
-            break;
+    for (const char c : QByteArrayView("loop_start: nop")) {
         text += c;
         index.index.setText(main, text);
     }
     QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
-    QVERIFY(!updated.isEmpty());
-    QCOMPARE(SymbolTestSupport::describe(index.index.symbolsOf(main)),
-             QStringList{"label loop_start 0:0"});
-    QVERIFY(index.where(folder, "loop_star").isEmpty());
+    // A burst of keys is read once more, and no older text ever shows.
+    QCOMPARE(seen, QStringList{"label loop_start 0:0"});
 }
 
 void TestSymbolIndex::openTextStandsForTheFile() {
