@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <functional>
+#include <optional>
+
+#include "symbols/Symbol.h"
+#include "symbols/SymbolReader.h"
+
+// The symbols of a program: the files it is given (a workspace's), the texts of open
+// documents, and every file their include lines reach, resolved as the assembler resolves them
+// (beside the including file, then in the include folder). Files are read and parsed on a
+// worker thread; the results are applied on this object's thread, each announced by
+// updated(). A file that cannot be read, a binary file and an include loop are passed over.
+// Names are looked up regardless of case, as the assembler treats them.
+class SymbolIndex : public QObject {
+    Q_OBJECT
+public:
+    // The bytes of a file (without a UTF-8 mark), or nothing when it cannot be read. Called on
+    // worker threads, so it must not touch anything of the interface.
+    using FileReader = std::function<std::optional<QByteArray>(const QString& path)>;
+
+    enum class FileState { NotIndexed, Indexed, Unreadable, Binary };
+
+    struct Definition {
+        QString path;
+        Symbol symbol;
+    };
+    struct Include {
+        int line = 0;
+        QString target; // as written
+        QString path;   // the file it names; empty when none was found
+    };
+
+    explicit SymbolIndex(FileReader reader, QObject* parent = nullptr);
+    ~SymbolIndex() override;
+    SymbolIndex(const SymbolIndex&) = delete;
+    SymbolIndex& operator=(const SymbolIndex&) = delete;
+
+    // Changing either reads every file again.
+    void setReaderOptions(const SymbolReader::Options& options);
+    void setIncludeFolder(const QString& folder);
+
+    // The files indexed with whatever they include; those left out are dropped unless open
+    // or included.
+    void setFiles(const QStringList& paths);
+    // An open document's current text, which stands for its file from now on: only this file
+    // is read again.
+    void setText(const QString& path, const QByteArray& text);
+    // The document is closed: its file counts as it is on disk again.
+    void forgetText(const QString& path);
+
+    // Every definition of the name, in any case, across the index, by path and line.
+    QList<Definition> definitions(const QString& name) const;
+    QList<Symbol> symbolsOf(const QString& path) const;
+    QList<Include> includesOf(const QString& path) const;
+    FileState stateOf(const QString& path) const;
+    // Every file of the index.
+    QStringList files() const;
+    // Every name defined, each once, as first spelled.
+    QStringList names() const;
+    // Whether a file is still being read.
+    bool isBusy() const { return !m_running.isEmpty(); }
+
+    // How paths are compared: absolute and clean.
+    static QString normalPath(const QString& path);
+
+signals:
+    // The symbols of the file were read again, or it left the index.
+    void updated(const QString& path);
+
+private:
+    // What a worker found in one file.
+    struct Read;
+    struct Entry {
+        FileState state = FileState::NotIndexed;
+        QList<Symbol> symbols;
+        QList<Include> includes;
+    };
+
+    FileReader m_reader;
+    SymbolReader::Options m_options;
+    QString m_includeFolder;
+    QSet<QString> m_files;
+    QHash<QString, QByteArray> m_texts;
+    QHash<QString, Entry> m_entries;
+    // Folded name -> the files that define it.
+    QHash<QString, QSet<QString>> m_byName;
+    // Raised by every change of a file's text, so a read of an older text is not applied.
+    QHash<QString, quint64> m_revisions;
+    // Raised by every change of the settings, so no read made under older ones is applied.
+    quint64 m_epoch = 0;
+    // The files whose read is under way, and those to read again when it ends.
+    QSet<QString> m_running;
+    QSet<QString> m_again;
+    QThreadPool m_pool;
+
+    void schedule(const QString& path);
+    void scheduleEverything();
+    void finish(const QString& path, quint64 epoch, const QList<Read>& reads);
+    void apply(const Read& read);
+    void drop(const QString& path);
+    void prune();
+};

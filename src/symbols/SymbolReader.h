@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <functional>
+
+#include "symbols/Symbol.h"
+
+// Lists the definitions and include lines of one source file. Comments (";" to the end of the
+// line, COMMENT blocks) and quoted strings never define anything; names keep their spelling.
+// Any bytes are accepted: what is not a definition is passed over.
+namespace SymbolReader {
+
+enum class Dialect {
+    Kelto,
+    // KELTO's forms and NASM's: %define, %macro ... %endmacro, %include, RESB and its kin, and
+    // strings in back quotes.
+    Nasm,
+};
+
+struct Options {
+    Dialect dialect = Dialect::Kelto;
+    // Whether an upper-case word is one of the assembler's keywords, which never name a symbol
+    // (so "ES:" before an instruction is a segment override, not a label). Without it every
+    // word may be a name.
+    std::function<bool(QByteArrayView upperCaseWord)> isKeyword;
+};
+
+QList<Symbol> read(QByteArrayView text, const Options& options = {});
+
+} // namespace SymbolReader

@@ -1,0 +1,291 @@
+#include <QtTest>
+
+#include <QMutex>
+
+#include "SymbolTestSupport.h"
+#include "TestMain.h"
+#include "symbols/SymbolIndex.h"
+
+using FileState = SymbolIndex::FileState;
+
+namespace {
+
+// A folder of source files, and the reads the index makes of them.
+class SourceFolder {
+public:
+    SourceFolder() { QVERIFY(m_folder.isValid()); }
+
+    QString path(const QString& name) const {
+        return SymbolIndex::normalPath(m_folder.filePath(name));
+    }
+    QString write(const QString& name, const QByteArray& text) const {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!TestSupport::writeFile(file, text))
+            qFatal("cannot write %s", qPrintable(file));
+        return file;
+    }
+
+    SymbolIndex::FileReader reader() {
+        return [this](const QString& file) {
+            {
+                QMutexLocker lock(&m_mutex);
+                m_reads << file;
+            }
+            return SymbolTestSupport::readSource(file);
+        };
+    }
+    QStringList takeReads() {
+        QMutexLocker lock(&m_mutex);
+        return std::exchange(m_reads, {});
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QMutex m_mutex;
+    QStringList m_reads;
+};
+
+// An index as the program sets it up, over the folder's files.
+struct Index {
+    explicit Index(SourceFolder& folder, const QString& includeFolder = {})
+        : index(folder.reader()) {
+        index.setReaderOptions(SymbolTestSupport::options(SymbolReader::Dialect::Kelto));
+        index.setIncludeFolder(includeFolder);
+    }
+    // Sets the files and waits until everything they reach is read.
+    bool indexFiles(const QStringList& paths) {
+        index.setFiles(paths);
+        return QTest::qWaitFor([this] { return !index.isBusy(); });
+    }
+    // "file:line" of every definition of the name, the file relative to the folder.
+    QStringList where(const SourceFolder& folder, const QString& name) const {
+        QStringList places;
+        for (const SymbolIndex::Definition& definition : index.definitions(name))
+            places << QString("%1:%2")
+                          .arg(QDir(folder.path({})).relativeFilePath(definition.path))
+                          .arg(definition.symbol.line);
+        return places;
+    }
+    SymbolIndex index;
+};
+
+} // namespace
+
+class TestSymbolIndex : public QObject {
+    Q_OBJECT
+private slots:
+    void includesResolveAsTheAssemblerDoes();
+    void unreadableFilesArePassedOver_data();
+    void unreadableFilesArePassedOver();
+    void includeLoopEndsWhereItComesBack();
+    void lookupIgnoresCaseAndKeepsSpelling();
+    void typingRereadsOnlyThatFile();
+    void keptCurrentWhileTyping();
+    void openTextStandsForTheFile();
+    void droppedIncludeLeavesTheIndex();
+    void includeFolderChangeResolvesAgain();
+    void destroyedWhileReading();
+};
+
+void TestSymbolIndex::includesResolveAsTheAssemblerDoes() {
+    SourceFolder folder;
+    const QString main = folder.write("prog/main.asm", "include first.inc\nstart:\n");
+    folder.write("prog/first.inc", "include second.inc\nFIRST EQU 1\n");
+    folder.write("inc/second.inc", "include first.inc\nDeep EQU 2\n");
+    // An include is looked for beside the file that includes it first.
+    folder.write("inc/first.inc", "BESIDE_SECOND EQU 3\n");
+    Index index(folder, folder.path("inc"));
+    QVERIFY(index.indexFiles({main}));
+
+    QCOMPARE(index.where(folder, "deep"), QStringList{"inc/second.inc:1"});
+    QCOMPARE(index.where(folder, "first"), QStringList{"prog/first.inc:1"});
+    QCOMPARE(index.where(folder, "beside_second"), QStringList{"inc/first.inc:0"});
+    QCOMPARE(index.index.includesOf(main).size(), 1);
+    QCOMPARE(index.index.includesOf(main)[0].path, folder.path("prog/first.inc"));
+    QCOMPARE(index.index.files(),
+             (QStringList{folder.path("inc/first.inc"), folder.path("inc/second.inc"),
+                          folder.path("prog/first.inc"), main}));
+}
+
+void TestSymbolIndex::unreadableFilesArePassedOver_data() {
+    QTest::addColumn<QString>("include");
+    QTest::addColumn<int>("state"); // of the included file
+    QTest::addColumn<bool>("found");
+    QTest::newRow("missing") << "missing.inc" << int(FileState::NotIndexed) << false;
+    QTest::newRow("binary") << "data.bin" << int(FileState::Binary) << true;
+    QTest::newRow("folder") << "sub" << int(FileState::NotIndexed) << false;
+    QTest::newRow("DOS separators") << "sub\\video.inc" << int(FileState::Indexed) << true;
+}
+
+void TestSymbolIndex::unreadableFilesArePassedOver() {
+    QFETCH(QString, include);
+    QFETCH(int, state);
+    QFETCH(bool, found);
+    SourceFolder folder;
+    QByteArray binary = "LOOKS EQU 1\n";
+    binary += QByteArray(100, '\0') + "\nHIDDEN EQU 2\n";
+    folder.write("data.bin", binary);
+    folder.write("sub/video.inc", "VIDEO EQU 10h\n");
+    const QString main = folder.write("main.asm", "include " + include.toUtf8() + "\nmain:\n");
+    Index index(folder);
+    QVERIFY(index.indexFiles({main, folder.path("gone.asm")}));
+
+    QCOMPARE(index.where(folder, "main"), QStringList{"main.asm:1"});
+    QVERIFY(index.where(folder, "HIDDEN").isEmpty());
+    QCOMPARE(index.index.stateOf(folder.path("gone.asm")), FileState::Unreadable);
+    const QList<SymbolIndex::Include> includes = index.index.includesOf(main);
+    QCOMPARE(includes.size(), 1);
+    QCOMPARE(includes[0].target, include);
+    QCOMPARE(!includes[0].path.isEmpty(), found);
+    QCOMPARE(int(index.index.stateOf(includes[0].path)), state);
+}
+
+void TestSymbolIndex::includeLoopEndsWhereItComesBack() {
+    SourceFolder folder;
+    const QString a = folder.write("a.inc", "include b.inc\ninclude a.inc\nIN_A EQU 1\n");
+    folder.write("b.inc", "include a.inc\nIN_B EQU 2\n");
+    Index index(folder);
+    QVERIFY(index.indexFiles({a}));
+    QCOMPARE(index.where(folder, "in_a"), QStringList{"a.inc:2"});
+    QCOMPARE(index.where(folder, "in_b"), QStringList{"b.inc:1"});
+    QCOMPARE(folder.takeReads(), (QStringList{a, folder.path("b.inc")}));
+}
+
+void TestSymbolIndex::lookupIgnoresCaseAndKeepsSpelling() {
+    SourceFolder folder;
+    const QString one = folder.write("one.asm", "Message db 'Hi$'\n");
+    const QString two = folder.write("two.asm", "nop\nMESSAGE:\n");
+    Index index(folder);
+    QVERIFY(index.indexFiles({one, two}));
+    const QList<SymbolIndex::Definition> found = index.index.definitions("message");
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found[0].path, one);
+    QCOMPARE(found[0].symbol.name, QString("Message"));
+    QCOMPARE(found[0].symbol.size, 3);
+    QCOMPARE(found[1].path, two);
+    QCOMPARE(found[1].symbol.name, QString("MESSAGE"));
+    QCOMPARE(found[1].symbol.kind, SymbolKind::Label);
+    QCOMPARE(index.index.names(), QStringList{"Message"});
+}
+
+void TestSymbolIndex::typingRereadsOnlyThatFile() {
+    SourceFolder folder;
+    const QString main = folder.write("main.asm", "include keys.inc\nold:\n");
+    const QString other = folder.write("other.asm", "other:\n");
+    folder.write("keys.inc", "KEY EQU 1\n");
+    Index index(folder);
+    QVERIFY(index.indexFiles({main, other}));
+    folder.takeReads();
+
+    QSignalSpy updated(&index.index, &SymbolIndex::updated);
+    index.index.setText(main, "include keys.inc\nrenamed:\n");
+    QVERIFY(updated.wait());
+    QCOMPARE(updated.size(), 1);
+    QCOMPARE(updated[0][0].toString(), main);
+    QVERIFY(folder.takeReads().isEmpty());
+    QCOMPARE(index.where(folder, "renamed"), QStringList{"main.asm:1"});
+    QVERIFY(index.where(folder, "old").isEmpty());
+    QCOMPARE(index.where(folder, "key"), QStringList{"keys.inc:0"});
+}
+
+void TestSymbolIndex::keptCurrentWhileTyping() {
+    SourceFolder folder;
+    const QString main = folder.write("main.asm", "");
+    Index index(folder);
+    QVERIFY(index.indexFiles({main}));
+    // What the index holds each time it announces the file.
+    QStringList seen;
+    connect(&index.index, &SymbolIndex::updated, this, [&](const QString& path) {
+        if (path == main)
+            seen << SymbolTestSupport::describe(index.index.symbolsOf(main)).join('|');
+    });
+    QByteArray text;
+    for (const char c : QByteArrayView("loop_start: nop")) {
+        text += c;
+        index.index.setText(main, text);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    // A burst of keys is read once more, and no older text ever shows.
+    QCOMPARE(seen, QStringList{"label loop_start 0:0"});
+}
+
+void TestSymbolIndex::openTextStandsForTheFile() {
+    SourceFolder folder;
+    const QString main = folder.write("main.asm", "include new.inc\non_disk:\n");
+    folder.write("new.inc", "FROM_NEW EQU 1\n");
+    Index index(folder);
+    // An open document that is not in the list, with a text that differs from its file.
+    index.index.setText(main, "in_editor:\n");
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    QCOMPARE(index.where(folder, "in_editor"), QStringList{"main.asm:0"});
+    QVERIFY(index.where(folder, "on_disk").isEmpty());
+
+    QSignalSpy updated(&index.index, &SymbolIndex::updated);
+    index.index.forgetText(main);
+    QTRY_COMPARE(updated.size(), 1);
+    // Closed and in no list: nothing keeps it.
+    QVERIFY(index.index.files().isEmpty());
+
+    index.index.setFiles({main});
+    index.index.setText(main, "in_editor:\n");
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    index.index.forgetText(main);
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    QCOMPARE(index.where(folder, "on_disk"), QStringList{"main.asm:1"});
+    QCOMPARE(index.where(folder, "from_new"), QStringList{"new.inc:0"});
+    QVERIFY(index.where(folder, "in_editor").isEmpty());
+}
+
+void TestSymbolIndex::droppedIncludeLeavesTheIndex() {
+    SourceFolder folder;
+    const QString main = folder.write("main.asm", "include keys.inc\n");
+    const QString keys = folder.write("keys.inc", "KEY EQU 1\n");
+    Index index(folder);
+    QVERIFY(index.indexFiles({main}));
+    QCOMPARE(index.where(folder, "key").size(), 1);
+
+    QSignalSpy updated(&index.index, &SymbolIndex::updated);
+    index.index.setText(main, "; include keys.inc\n");
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    QVERIFY(index.where(folder, "key").isEmpty());
+    QCOMPARE(index.index.stateOf(keys), FileState::NotIndexed);
+    QVERIFY(updated.contains(QVariantList{keys}));
+}
+
+void TestSymbolIndex::includeFolderChangeResolvesAgain() {
+    SourceFolder folder;
+    const QString main = folder.write("main.asm", "include keltoc.inc\n");
+    folder.write("old/keltoc.inc", "OLD EQU 1\n");
+    folder.write("new/keltoc.inc", "NEW EQU 1\n");
+    Index index(folder, folder.path("old"));
+    QVERIFY(index.indexFiles({main}));
+    QCOMPARE(index.where(folder, "old"), QStringList{"old/keltoc.inc:0"});
+
+    index.index.setIncludeFolder(folder.path("new"));
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    QCOMPARE(index.where(folder, "new"), QStringList{"new/keltoc.inc:0"});
+    QVERIFY(index.where(folder, "old").isEmpty());
+}
+
+void TestSymbolIndex::destroyedWhileReading() {
+    SourceFolder folder;
+    QStringList files;
+    for (int i = 0; i < 50; ++i)
+        files << folder.write(QString("f%1.asm").arg(i), "include common.inc\nlabel:\n");
+    folder.write("common.inc", "COMMON EQU 1\n");
+    QStringList announced;
+    {
+        Index index(folder);
+        connect(&index.index, &SymbolIndex::updated, this,
+                [&announced](const QString& path) { announced << path; });
+        index.index.setFiles(files);
+        QVERIFY(index.index.isBusy());
+    }
+    // What was under way when the index went is never delivered anywhere.
+    QCoreApplication::processEvents();
+    QVERIFY(announced.isEmpty());
+}
+
+VKELTO_TEST_MAIN(TestSymbolIndex)
+#include "tst_symbolindex.moc"
