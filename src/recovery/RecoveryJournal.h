@@ -27,8 +27,8 @@ inline constexpr qint64 kMaxTextBytes = std::numeric_limits<int>::max() / 2;
 // A change record besides its inserted bytes: three positions, a length and the checksum.
 inline constexpr qint64 kRecordFixedBytes = 8 * 3 + 4 + 4;
 // The file name of recovery files, and of a file being written to replace one.
-inline constexpr QStringView kSuffix = u".vkr";
-inline constexpr QStringView kNewSuffix = u".vkr.new";
+inline constexpr QLatin1String kSuffix(".vkr");
+inline constexpr QLatin1String kNewSuffix(".vkr.new");
 
 quint32 crc32(QByteArrayView bytes, quint32 crc = 0);
 

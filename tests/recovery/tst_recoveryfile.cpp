@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <optional>
 #include <sys/stat.h>
 
 #include "TestMain.h"
@@ -66,7 +67,10 @@ class TestRecoveryFile : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(m_folder.isValid()); }
+    void init() {
+        m_folder.emplace();
+        QVERIFY(m_folder->isValid());
+    }
 
     void rebuildsDocument_data();
     void rebuildsDocument();
@@ -78,13 +82,13 @@ private slots:
 
 private:
     QString write(const QByteArray& bytes) {
-        const QString path = QDir(m_folder.path()).filePath("document.vkr");
+        const QString path = QDir(m_folder->path()).filePath("document.vkr");
         if (!TestSupport::writeFile(path, bytes))
             return {};
         return path;
     }
 
-    QTemporaryDir m_folder;
+    std::optional<QTemporaryDir> m_folder;
 };
 
 void TestRecoveryFile::rebuildsDocument_data() {
@@ -241,12 +245,12 @@ void TestRecoveryFile::refusesDamagedFile() {
     QVERIFY2(result.refusal.contains(reason), qPrintable(result.refusal));
     QVERIFY2(result.refusal.contains(QDir::toNativeSeparators(path)), qPrintable(result.refusal));
     // The reader leaves the folder as it was.
-    QCOMPARE(QDir(m_folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"document.vkr"});
 }
 
 void TestRecoveryFile::refusesWhatIsNoFile() {
-    const QDir folder(m_folder.path());
+    const QDir folder(m_folder->path());
     QVERIFY(folder.mkdir("folder.vkr"));
     const QString pipe = folder.filePath("pipe.vkr");
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -274,7 +278,7 @@ void TestRecoveryFile::replacesFileWhole() {
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
     QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
-    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files), QStringList{"document.vkr"});
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"document.vkr"});
 }
 
 VKELTO_TEST_MAIN(TestRecoveryFile)
