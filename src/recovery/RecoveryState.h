@@ -27,7 +27,8 @@ struct RecoveryHeader {
 
 struct RecoveryState {
     RecoveryHeader header;
-    // The bytes of the text as a save would write them, without the UTF-8 mark.
+    // The bytes of the text as the document holds them, before the line breaks a save writes
+    // and without the UTF-8 mark: saved, the rebuilt document writes what the lost one would.
     QByteArray text;
 
     bool operator==(const RecoveryState&) const = default;

@@ -111,7 +111,7 @@ void TestRecoveryWriter::followsTyping_data() {
     QTest::addColumn<int>("changes");
     QTest::addColumn<int>("flushEvery");
 
-    QTest::newRow("empty, written after each change") << qint64(0) << 300 << 1;
+    QTest::newRow("empty, written after each change") << qint64(0) << 10000 << 1;
     QTest::newRow("1 KB, written now and then") << qint64(1024) << 5000 << 37;
     QTest::newRow("1 MB") << qint64(1024 * 1024) << 3000 << 101;
 }
