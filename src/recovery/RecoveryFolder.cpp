@@ -107,6 +107,16 @@ QStringList RecoveryFolder::takeLeftBehind() {
         }
         taken << file.filePath();
     }
+    // The lock a crashed copy left without any file of its own goes as well.
+    for (const QString& name : folder.entryList({"*" + QString(kLockSuffix)}, QDir::Files)) {
+        QString session = name;
+        session.chop(kLockSuffix.size());
+        if (session == m_session || refused.contains(session) ||
+            !folder.entryList({session + "-*"}, QDir::Files).isEmpty())
+            continue;
+        auto lock = lockFor(folder, session);
+        lock->tryLock(0);
+    }
     return taken;
 }
 

@@ -36,7 +36,7 @@ public:
 
     // The recovery files of copies no longer running, oldest first, now held by this copy so
     // that no other copy starting meanwhile offers them too. Their stray files of compactions
-    // cut short go.
+    // cut short go, and so do the locks of ended copies that left no file.
     QStringList takeLeftBehind();
     // Lets go of what takeLeftBehind() took: files still there are offered again at a later
     // start.

@@ -69,6 +69,7 @@ private slots:
     void refusesFolderOthersCouldReach();
     void offersOnlyFilesOfEndedCopies();
     void laterOffersFilesAgain();
+    void endedCopyWithoutFilesLeavesNothing();
 
 private:
     QString path(const QString& name) const { return QDir(m_root->path()).filePath(name); }
@@ -205,6 +206,21 @@ void TestRecoveryFolder::laterOffersFilesAgain() {
     QCOMPARE(third.takeLeftBehind(), QStringList{left});
     third.releaseLeftBehind();
     QCOMPARE(QDir(recovery).entryList(QDir::Files), QStringList{QFileInfo(left).fileName()});
+}
+
+void TestRecoveryFolder::endedCopyWithoutFilesLeavesNothing() {
+    const QString recovery = path("recovery");
+    {
+        RunningCopy other(recovery);
+        QVERIFY(QFile::remove(other.file()));
+        QVERIFY(other.kill());
+    }
+    QCOMPARE(QDir(recovery).entryList(QDir::Files).size(), 1); // its lock
+
+    RecoveryFolder next(recovery);
+    QCOMPARE(next.takeLeftBehind(), QStringList());
+
+    QCOMPARE(QDir(recovery).entryList(QDir::Files), QStringList());
 }
 
 VKELTO_TEST_MAIN(TestRecoveryFolder)
