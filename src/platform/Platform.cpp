@@ -360,21 +360,37 @@ bool Platform::groupRemains(qint64 leader) {
 #endif
 }
 
+bool Platform::makePrivateFolder(const QString& path, QString* refusal) {
+#ifdef Q_OS_UNIX
+    const QString parent = QFileInfo(path).absolutePath();
+    const QByteArray name = QFile::encodeName(path);
+    if (!QDir().mkpath(parent) || (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)) {
+        if (refusal)
+            *refusal = QString("%1 cannot be made").arg(path);
+        return false;
+    }
+    // Never through a link: someone else could have left one in a folder open to them.
+    return isPrivateFolder(name, false, refusal);
+#else
+    // Elsewhere the folders under the user's application data folder are the user's own.
+    if (!QDir().mkpath(path)) {
+        if (refusal)
+            *refusal = QString("%1 cannot be made").arg(path);
+        return false;
+    }
+    return true;
+#endif
+}
+
 QString Platform::privateRuntimeFolder(QString* refusal) {
 #ifdef Q_OS_UNIX
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && isPrivateFolder(runtime, true, nullptr))
         return QFile::decodeName(runtime);
-    const QByteArray own =
-        QFile::encodeName(QDir::tempPath()) + "/vkelto-" + QByteArray::number(::geteuid());
-    if (::mkdir(own.constData(), S_IRWXU) != 0 && errno != EEXIST) {
-        if (refusal)
-            *refusal = QString("%1 cannot be made").arg(QFile::decodeName(own));
+    const QString own = QDir::tempPath() + "/vkelto-" + QString::number(::geteuid());
+    if (!makePrivateFolder(own, refusal))
         return {};
-    }
-    if (!isPrivateFolder(own, false, refusal))
-        return {};
-    return QFile::decodeName(own);
+    return own;
 #else
     // Elsewhere the per-user application data folder is the user's own.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);

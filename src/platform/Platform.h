@@ -90,6 +90,10 @@ void stopGroup(QProcess& process, qint64 leader, bool force);
 // True while some process of the group led by leader is still there.
 bool groupRemains(qint64 leader);
 
+// Makes the folder at path for this user alone when it is missing (the folders it lies in as
+// usual), then checks it: true when the folder there is a real folder of this user, no link,
+// that nobody else can enter; else false with the reason in refusal.
+bool makePrivateFolder(const QString& path, QString* refusal);
 // A folder only this user can reach, for the channel between copies of the program: the
 // session's runtime folder when it is private, else a folder of the user's own under the
 // temporary folder, made when missing. Empty, with the reason in refusal, when the folder
