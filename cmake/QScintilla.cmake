@@ -97,6 +97,9 @@ target_include_directories(vkelto_qscintilla SYSTEM PUBLIC ${qsci}/src)
 target_include_directories(vkelto_qscintilla PRIVATE ${qsci}/scintilla/include
                            ${qsci}/scintilla/lexlib ${qsci}/scintilla/src)
 target_compile_definitions(vkelto_qscintilla PRIVATE SCINTILLA_QT INCLUDE_DEPRECATED_FEATURES)
+# What links it may ask the Qt layer how often text was measured from a font's advances
+# (Scintilla::AsciiAdvancesUsed), which Debian's library does not have.
+target_compile_definitions(vkelto_qscintilla INTERFACE VKELTO_QSCINTILLA_ASCII_ADVANCES)
 # Its own code, built as its authors build it: without our warnings.
 target_compile_options(vkelto_qscintilla PRIVATE $<IF:$<CXX_COMPILER_ID:MSVC>,/w,-w>)
 set_target_properties(vkelto_qscintilla PROPERTIES POSITION_INDEPENDENT_CODE ON
