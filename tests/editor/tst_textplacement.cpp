@@ -144,6 +144,39 @@ private slots:
 #endif
     }
 
+    // The end of a line of thousands of characters in one colour is drawn as the same text
+    // alone at the left edge would be: drawing starts near the window, not at the line's start.
+    void textDrawnAtTheEndOfALongLineIsTheTextThere_data() {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::newRow("ASCII") << QByteArray("db 1,2,3 ; ");
+        QTest::newRow("UTF-8, three bytes a character") << QByteArray("\xe2\x86\x92");
+    }
+
+    void textDrawnAtTheEndOfALongLineIsTheTextThere() {
+        QFETCH(QByteArray, unit);
+        // Advances are whole 64ths of a pixel: a multiple of 64 characters before the tail puts
+        // it on a whole pixel, where the tail alone starts too, and within the quarter of a
+        // million pixels that the control's positions hold exactly.
+        const int units = 64 * 40;
+        const QByteArray tail = "mov al,'\xc3\xa9' ; the end of the line";
+        CKeltoView* alone = m_run->newView(tail);
+        CKeltoView* atTheEnd = m_run->newView(unit.repeated(units) + tail);
+        for (CKeltoView* view : {alone, atTheEnd}) {
+            QVERIFY(setFamily(view, QStringLiteral("DejaVu Sans Mono")));
+            view->SendScintilla(
+                QsciScintillaBase::SCI_SETCARETSTYLE,
+                static_cast<unsigned long>(QsciScintillaBase::CARETSTYLE_INVISIBLE));
+            view->resize(600, 100);
+        }
+        const long tailStart = static_cast<long>(unit.size()) * units;
+        atTheEnd->SendScintilla(
+            QsciScintillaBase::SCI_SETXOFFSET,
+            static_cast<unsigned long>(pointX(atTheEnd, tailStart) - pointX(atTheEnd, 0)));
+        QCOMPARE(pointX(atTheEnd, tailStart), pointX(alone, 0));
+        const QImage expected = alone->viewport()->grab().toImage();
+        QCOMPARE(atTheEnd->viewport()->grab().toImage(), expected);
+    }
+
 private:
     std::unique_ptr<RunningApp> m_run;
 };
