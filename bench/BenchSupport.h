@@ -137,6 +137,27 @@ inline QByteArray source(qsizetype bytes, bool oneLine = false) {
     return text;
 }
 
+// The long lines typed at: the source lines joined ("code"), one data directive with a list of
+// numbers ("db", "db 1,2,3,..."), and one instruction whose comment runs to the line's end
+// ("comment", "mov ax, bx ; comment ..."). The last two are one colour each over megabytes.
+inline const char* const kLongLineKinds[] = {"code", "db", "comment"};
+
+inline QByteArray longLine(const QByteArray& kind, qsizetype bytes) {
+    if (kind == "code")
+        return source(bytes, true);
+    QByteArray text;
+    text.reserve(bytes + 32);
+    if (kind == "db") {
+        text += "db 1";
+        for (int number = 2; text.size() < bytes; ++number)
+            text += ',' + QByteArray::number(number);
+    } else {
+        while (text.size() < bytes)
+            text += "mov ax, bx ; comment ";
+    }
+    return text;
+}
+
 // Writes a source of about the given size a megabyte at a time, so that the benchmark itself
 // never holds a large text that would count in the program's peak memory.
 inline bool writeSource(const QString& path, qsizetype bytes) {

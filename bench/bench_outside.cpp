@@ -1,6 +1,6 @@
-// Typing at the end of one 5 MB line, measured from outside the program as its user meets it:
-// the key goes in through the X server (XTEST) and the repaint is the damage the program then
-// does to its window (XDAMAGE). VKELTO and, where it is installed, Geany run side by side on
+// Typing at the end of one 5 MB line of each kind, measured from outside the program as its user
+// meets it: the key goes in through the X server (XTEST) and the repaint is the damage the program
+// then does to its window (XDAMAGE). VKELTO and, where it is installed, Geany run side by side on
 // the same file, and the figure is VKELTO's time over Geany's; without Geany it is VKELTO's
 // own time against what Geany 1.38 took on the reference machine. Run through bench/run.sh.
 #include <QCoreApplication>
@@ -272,27 +272,36 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     ProfileKeys::fullpath.write(QCoreApplication::applicationDirPath());
-    const QString file = QDir(home.path()).filePath("oneline.asm");
-    if (!writeFile(file, source(5 * 1024 * 1024, true)))
-        return 2;
-    const double ours =
-        keyAtTheEnd(x, QDir(QCoreApplication::applicationDirPath()).filePath("vkelto"),
-                    {"--open", file}, home.path());
-    if (ours < 0)
-        return 2;
     const QString geany = QStandardPaths::findExecutable("geany");
-    if (geany.isEmpty()) {
-        return figure("key at the end of a 5 MB line, from outside", ours, "ms", kGeanyLongLineMs)
-                   ? 0
-                   : 1;
+    // The kinds of line named on the command line, else all of them.
+    const QStringList only = application.arguments().mid(1);
+    bool ok = true;
+    for (const char* kind : kLongLineKinds) {
+        if (!only.isEmpty() && !only.contains(kind))
+            continue;
+        const QByteArray name = QByteArray("key at the end of a 5 MB line, ") + kind;
+        const QString file = QDir(home.path()).filePath(QStringLiteral("oneline-%1.asm").arg(kind));
+        if (!writeFile(file, longLine(kind, 5 * 1024 * 1024)))
+            return 2;
+        const double ours =
+            keyAtTheEnd(x, QDir(QCoreApplication::applicationDirPath()).filePath("vkelto"),
+                        {"--open", file}, home.path());
+        if (ours < 0)
+            return 2;
+        if (geany.isEmpty()) {
+            ok &= figure(name + ", from outside", ours, "ms", kGeanyLongLineMs);
+            continue;
+        }
+        note(name + ", from outside", ours, "ms");
+        const double theirs = keyAtTheEnd(
+            x, geany, {"-i", "-c", QDir(home.path()).filePath("geany"), file}, home.path());
+        if (theirs <= 0)
+            return 2;
+        note("same in Geany, from outside", theirs, "ms");
+        ok &= figure(QByteArray("5 MB line, ") + kind + ", VKELTO over Geany", ours / theirs,
+                     "ratio", 1);
     }
-    note("key at the end of a 5 MB line, from outside", ours, "ms");
-    const double theirs =
-        keyAtTheEnd(x, geany, {"-i", "-c", QDir(home.path()).filePath("geany"), file}, home.path());
-    if (theirs <= 0)
-        return 2;
-    note("same in Geany, from outside", theirs, "ms");
-    return figure("5 MB line, VKELTO over Geany", ours / theirs, "ratio", 1) ? 0 : 1;
+    return ok ? 0 : 1;
 #else
     std::printf("key at the end of a 5 MB line, from outside: built without XTEST and DAMAGE "
                 "[%s]\n",

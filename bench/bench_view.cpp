@@ -92,13 +92,20 @@ bool releaseBeforeALongLastLine(CKeltoApp& app, const QString& folder) {
     return figure("key release on line 1, last line 1 MB", median(times), "ms", kReleaseTargetMs);
 }
 
-// Typing at the end of one 5 MB line: from the key to the repaint that shows it.
+// Typing at the end of one 5 MB line of each kind: from the key to the repaint that shows it.
 bool keyAtTheEndOfALongLine(CKeltoApp& app, const QString& folder) {
-    CKeltoView* view = open(app, folder, "oneline.asm", source(5 * 1024 * 1024, true));
-    if (!view)
-        return false;
-    return figure("key to repaint at the end of a 5 MB line", keyAtTheEnd(view, kLongLineRuns),
-                  "ms", kGeanyLongLineMs);
+    bool ok = true;
+    for (const char* kind : kLongLineKinds) {
+        const QByteArray name = QByteArray("oneline-") + kind + ".asm";
+        CKeltoView* view = open(app, folder, name.constData(), longLine(kind, 5 * 1024 * 1024));
+        if (!view)
+            return false;
+        ok &= figure(QByteArray("key to repaint at the end of a 5 MB line, ") + kind,
+                     keyAtTheEnd(view, kLongLineRuns), "ms", kGeanyLongLineMs);
+        view->GetDocument()->SetModifiedFlag(false);
+        app.documents().CloseDocument(*view->GetDocument(), false);
+    }
+    return ok;
 }
 
 // Typing at the end of a 45 MB file: from the key to the repaint that shows it, first as it

@@ -1,7 +1,6 @@
 # The editing component. By default QScintilla 2.13.3, the release Debian 12 ships, is built from
-# Debian's source package into a static library, with one change of ours to its Qt layer:
-# printable ASCII is measured from a table of the font's advances, which makes typing on very long
-# lines as fast as in the GTK editors. scripts/qscintilla-source.sh gets the source with the
+# Debian's source package into a static library, with two changes of ours (below) that make
+# typing on very long lines faster than in the GTK editors. scripts/qscintilla-source.sh gets the source with the
 # system's package client and checks its digest; VKELTO_QSCINTILLA_SOURCE_DIR names an unpacked
 # copy instead (offline builds). With VKELTO_QSCINTILLA_FROM_SOURCE off, the distribution's
 # library is used as it is.
@@ -51,39 +50,42 @@ if(NOT EXISTS "${qsci}/src/PlatQt.cpp")
 endif()
 
 find_program(VKELTO_PATCH_PROGRAM patch REQUIRED)
-include(FetchContent)
-# The archive is checked against its published digest before anything in it is used.
-FetchContent_Declare(qscintilla
-  URL https://deb.debian.org/debian/pool/main/q/qscintilla2/qscintilla2_2.13.3+dfsg.orig.tar.gz
-  URL_HASH SHA256=ac0ad6e9fe452b56d8b6fd887a685edde4494b76ce40535a13073bcd45befdf1
-  DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
-FetchContent_GetProperties(qscintilla)
-if(NOT qscintilla_POPULATED)
-  FetchContent_Populate(qscintilla)
-endif()
-set(qsci ${qscintilla_SOURCE_DIR})
 
-# The Qt layer is compiled from a patched copy, so an unpacked source given in
-# FETCHCONTENT_SOURCE_DIR_QSCINTILLA stays as it is; the copy is rewritten only when it changes.
-set(qsci_patch ${CMAKE_CURRENT_LIST_DIR}/qscintilla-ascii-advances.patch)
-set(qsci_platform ${CMAKE_CURRENT_BINARY_DIR}/qscintilla/PlatQt.cpp)
-file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/qscintilla)
-execute_process(COMMAND "${VKELTO_PATCH_PROGRAM}" --silent --output ${qsci_platform}.new
-                        ${qsci}/src/PlatQt.cpp ${qsci_patch}
-                RESULT_VARIABLE patched)
-if(NOT patched EQUAL 0)
-  message(FATAL_ERROR "${qsci_patch} does not apply to ${qsci}/src/PlatQt.cpp")
-endif()
-file(COPY_FILE ${qsci_platform}.new ${qsci_platform} ONLY_IF_DIFFERENT)
-file(REMOVE ${qsci_platform}.new)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qsci_patch} ${qsci}/src/PlatQt.cpp)
+# Our changes: the Qt layer measures printable ASCII from the font's advance where that places
+# it as the full layout would, and drawing a line starts near the window's left edge instead of
+# at the start of the run of one style it is in, which on a one-colour line of megabytes is its
+# start. Each changed file is compiled from a patched copy, so the unpacked source stays as it
+# is; a copy is rewritten only when it changes.
+set(qsci_patched)
+set(qsci_replaced)
+foreach(change "src/PlatQt.cpp:qscintilla-ascii-advances.patch"
+               "scintilla/src/PositionCache.cpp:qscintilla-visible-breaks.patch")
+  string(REPLACE ":" ";" change "${change}")
+  list(GET change 0 original)
+  list(GET change 1 patch_file)
+  set(patch_file ${CMAKE_CURRENT_LIST_DIR}/${patch_file})
+  get_filename_component(copy_name ${original} NAME)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/qscintilla/${copy_name})
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/qscintilla)
+  execute_process(COMMAND "${VKELTO_PATCH_PROGRAM}" --silent --output ${copy}.new
+                          ${qsci}/${original} ${patch_file}
+                  RESULT_VARIABLE patched)
+  if(NOT patched EQUAL 0)
+    message(FATAL_ERROR "${patch_file} does not apply to ${qsci}/${original}")
+  endif()
+  file(COPY_FILE ${copy}.new ${copy} ONLY_IF_DIFFERENT)
+  file(REMOVE ${copy}.new)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file} ${qsci}/${original})
+  list(APPEND qsci_patched ${copy})
+  list(APPEND qsci_replaced ${qsci}/${original})
+endforeach()
 
 # Only the editing core and its Qt layer: VKELTO colours the text itself, so none of Scintilla's
 # lexers nor QScintilla's lexer classes are built (QsciLexer, the base the widget refers to, is).
 file(GLOB qsci_sources ${qsci}/src/*.cpp ${qsci}/scintilla/src/*.cpp
      ${qsci}/scintilla/lexlib/CharacterCategory.cpp ${qsci}/scintilla/lexlib/CharacterSet.cpp)
 list(FILTER qsci_sources EXCLUDE REGEX "/src/qscilexer[a-z0-9]+\\.cpp$")
-list(REMOVE_ITEM qsci_sources ${qsci}/src/PlatQt.cpp ${qsci}/scintilla/src/Catalogue.cpp
+list(REMOVE_ITEM qsci_sources ${qsci_replaced} ${qsci}/scintilla/src/Catalogue.cpp
      ${qsci}/scintilla/src/ExternalLexer.cpp)
 if(NOT APPLE)
   list(REMOVE_ITEM qsci_sources ${qsci}/src/MacPasteboardMime.cpp)
@@ -91,12 +93,15 @@ endif()
 # The headers that declare QObjects go through moc.
 file(GLOB qsci_headers ${qsci}/src/Qsci/*.h ${qsci}/src/*.h)
 list(FILTER qsci_headers EXCLUDE REGEX "/qscilexer[a-z0-9]+\\.h$")
-add_library(vkelto_qscintilla STATIC ${qsci_sources} ${qsci_platform} ${qsci_headers}
+add_library(vkelto_qscintilla STATIC ${qsci_sources} ${qsci_patched} ${qsci_headers}
             ${CMAKE_CURRENT_LIST_DIR}/qscintilla-without-lexers.cpp)
 target_include_directories(vkelto_qscintilla SYSTEM PUBLIC ${qsci}/src)
 target_include_directories(vkelto_qscintilla PRIVATE ${qsci}/scintilla/include
                            ${qsci}/scintilla/lexlib ${qsci}/scintilla/src)
 target_compile_definitions(vkelto_qscintilla PRIVATE SCINTILLA_QT INCLUDE_DEPRECATED_FEATURES)
+# What links it may ask the Qt layer how often text was measured from a font's advances
+# (Scintilla::AsciiAdvancesUsed), which Debian's library does not have.
+target_compile_definitions(vkelto_qscintilla INTERFACE VKELTO_QSCINTILLA_ASCII_ADVANCES)
 # Its own code, built as its authors build it: without our warnings.
 target_compile_options(vkelto_qscintilla PRIVATE $<IF:$<CXX_COMPILER_ID:MSVC>,/w,-w>)
 set_target_properties(vkelto_qscintilla PROPERTIES POSITION_INDEPENDENT_CODE ON

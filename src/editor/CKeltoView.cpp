@@ -241,12 +241,21 @@ int CKeltoView::characterOf(long position) const {
         return static_cast<int>(position);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long lineIndex =
-        SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                      static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
-    return static_cast<int>(lineIndex + SendScintilla(SCI_COUNTCHARACTERS,
-                                                      static_cast<unsigned long>(lineStart),
-                                                      position));
+    const long nextStart =
+        SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1));
+    auto indexOf = [this](long lineNumber) {
+        return SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(lineNumber),
+                             static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    };
+    // Counted from the nearer end of the line: the caret at the end of a line of megabytes,
+    // asked for on every key, then costs no pass over the line.
+    if (nextStart - position < position - lineStart)
+        return static_cast<int>(
+            indexOf(line + 1) -
+            SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(position), nextStart));
+    return static_cast<int>(indexOf(line) + SendScintilla(SCI_COUNTCHARACTERS,
+                                                          static_cast<unsigned long>(lineStart),
+                                                          position));
 }
 
 QByteArray CKeltoView::encode(const QString& text) const {
