@@ -254,6 +254,23 @@ FolderSearch::FolderSearch(QObject* parent) : QObject(parent) {
     m_takeTimer.setSingleShot(true);
     m_takeTimer.setInterval(0);
     connect(&m_takeTimer, &QTimer::timeout, this, &FolderSearch::take);
+    connect(
+        this, &FolderSearch::batchWaiting, this,
+        [this](quint64 search) {
+            if (search == m_search)
+                m_takeTimer.start();
+        },
+        Qt::QueuedConnection);
+    // A stop asked for before the end is reported counts, even when the walk was done.
+    connect(
+        this, &FolderSearch::walkEnded, this,
+        [this](quint64 search) {
+            if (search != m_search)
+                return;
+            m_running = false;
+            emit finished(m_handover->stop);
+        },
+        Qt::QueuedConnection);
 }
 
 FolderSearch::~FolderSearch() {
@@ -304,8 +321,9 @@ void FolderSearch::start(const QString& folder, PerFile perFile) {
     // Reports of an earlier search may still be queued; a fresh slot tells them apart.
     auto handover = std::make_shared<Handover>();
     m_handover = handover;
+    const quint64 search = ++m_search;
     m_running = true;
-    m_thread.reset(QThread::create([this, folder, perFile, handover] {
+    m_thread.reset(QThread::create([this, folder, perFile, handover, search] {
         QList<FileSearch::Match> batch;
         int visited = 0;
         QElapsedTimer sinceReport;
@@ -325,13 +343,7 @@ void FolderSearch::start(const QString& folder, PerFile perFile) {
             handover->visited = visited;
             handover->waiting = true;
             lock.unlock();
-            QMetaObject::invokeMethod(
-                this,
-                [this, handover] {
-                    if (m_handover == handover)
-                        m_takeTimer.start();
-                },
-                Qt::QueuedConnection);
+            emit batchWaiting(search, QPrivateSignal());
             sinceReport.restart();
         };
         FileSearch::forEachFile(
@@ -350,16 +362,7 @@ void FolderSearch::start(const QString& folder, PerFile perFile) {
             std::unique_lock lock(handover->mutex);
             untilTaken(lock);
         }
-        // A stop asked for before the end is reported counts, even when the walk was done.
-        QMetaObject::invokeMethod(
-            this,
-            [this, handover] {
-                if (m_handover != handover)
-                    return;
-                m_running = false;
-                emit finished(handover->stop);
-            },
-            Qt::QueuedConnection);
+        emit walkEnded(search, QPrivateSignal());
     }));
     m_thread->start();
 }

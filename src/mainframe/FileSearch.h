@@ -94,6 +94,12 @@ signals:
     void found(const QList<FileSearch::Match>& matches);
     void progress(int filesVisited);
     void finished(bool stopped);
+    // From the walk's thread to this object's, queued: a batch is waiting, the walk is done.
+    // Signals rather than posted functions, so that nothing the walk makes is read here but
+    // through Qt's own queue or the slot's lock. The number tells a search from the ones
+    // before it.
+    void batchWaiting(quint64 search, QPrivateSignal);
+    void walkEnded(quint64 search, QPrivateSignal);
 
 private:
     struct Handover;
@@ -103,6 +109,7 @@ private:
 
     std::unique_ptr<QThread> m_thread;
     std::shared_ptr<Handover> m_handover;
+    quint64 m_search = 0;
     QTimer m_takeTimer;
     bool m_running = false;
 };
