@@ -89,6 +89,7 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     m_mdiClient->setObjectName("MDIClient");
     setCentralWidget(m_mdiClient);
     m_documents.setMdiArea(m_mdiClient);
+    m_documents.setStatusBar(statusBar());
     m_windowTabs->apply(ProfileKeys::tabbed.isSet());
 
     // 30 pixels in from each edge of the screen's free area.
@@ -139,6 +140,7 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
 
 CMainFrame::~CMainFrame() {
     m_documents.setMdiArea(nullptr);
+    m_documents.setStatusBar(nullptr);
     // The menus are children, destroyed after the members: they must not report back here.
     for (QMenu* menu : m_menuTexts.keys())
         disconnect(menu, &QObject::destroyed, this, nullptr);

@@ -63,6 +63,7 @@ public:
     CMdiClient* mdiClient() const { return m_mdiClient; }
     WindowTabs& windowTabs() const { return *m_windowTabs; }
     QLabel* statusPane(int id) const;
+    DocumentManager& documents() const { return m_documents; }
 
     // The menu bar in use: 128 with no source window, 129 while one is active.
     int currentMenuId() const { return m_currentMenu; }
