@@ -161,7 +161,9 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     if (!StartupHooks::CheckInstallLocation())
         return false;
 
-    m_mainFrame = std::make_unique<CMainFrame>(m_state, *m_documents, *m_router);
+    m_mainFrame = std::make_unique<CMainFrame>(
+        FrameState{m_state, m_state, m_state, m_state, m_state.deleteProfileOnExit}, *m_documents,
+        *m_router);
 
     // A file named on the command line is opened only when "empty" is set; without one,
     // "empty" starts with a new untitled document.
