@@ -98,7 +98,10 @@ void CKeltoApp::registerViewCommands() {
     sources.add([&state](CKeltoView& view, CommandMap& map) {
         ViewCommands::registerContextCommands(view, map, state);
     });
-    sources.add(&ViewCommands::registerFindCommands);
+    sources.add([this, &state, &documents](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerFindCommands(view, map, state, documents,
+                                           [this] { return m_mainFrame.get(); });
+    });
     sources.add([report = exceptionReport()](CKeltoView& view, CommandMap& map) {
         ViewCommands::registerInternetCommands(view, map, report);
     });

@@ -302,7 +302,7 @@ void TestFindBar::detailedFindPresetsBothTexts() {
 }
 
 void TestFindBar::dialogEnableRulesFollowTheEdits() {
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.OnInitDialog();
     auto* findEdit = control<QLineEdit>(dialog, "1047");
     auto* fileEdit = control<QLineEdit>(dialog, "1054");

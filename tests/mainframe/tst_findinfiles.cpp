@@ -511,7 +511,7 @@ void TestFindInFiles::activatingARowOfAnOpenFileUsesItsWindow() {
 }
 
 void TestFindInFiles::driveListOffersFolders() {
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_workspaceFolder = m_tree->path("sub");
     dialog.m_documentFolder = m_tree->root();
     dialog.OnInitDialog();
@@ -526,14 +526,14 @@ void TestFindInFiles::driveListOffersFolders() {
     drives->setCurrentIndex(1);
     QCOMPARE(dialog.folder(), m_tree->root());
 
-    CFindInFilesDlg noWorkspace;
+    CFindInFilesDlg noWorkspace(m_app->app().documents());
     noWorkspace.m_documentFolder = m_tree->root();
     noWorkspace.OnInitDialog();
     QCOMPARE(noWorkspace.folder(), m_tree->root());
 }
 
 void TestFindInFiles::otherFolderAsksForAFolder() {
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_documentFolder = m_tree->root();
     dialog.OnInitDialog();
     auto* drives = control<QComboBox>(dialog, "1055");
@@ -566,7 +566,7 @@ void TestFindInFiles::findFileListsMatchingNames_data() {
 void TestFindInFiles::findFileListsMatchingNames() {
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_documentFolder = m_tree->root();
     dialog.m_fileFindText = pattern;
     dialog.OnInitDialog();
@@ -585,7 +585,7 @@ void TestFindInFiles::findFileListsMatchingNames() {
 }
 
 void TestFindInFiles::openOpensTheChosenFile() {
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_documentFolder = m_tree->root();
     dialog.m_fileFindText = "*.txt";
     dialog.OnInitDialog();
