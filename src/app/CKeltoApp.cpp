@@ -95,8 +95,14 @@ void CKeltoApp::registerViewCommands() {
     sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
         ViewCommands::registerBuildCommands(view, map, state, documents);
     });
-    sources.add([&state](CKeltoView& view, CommandMap& map) {
-        ViewCommands::registerContextCommands(view, map, state);
+    sources.add([this, &state](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerContextCommands(
+            view, map,
+            ContextMenus::Sources{
+                [this] { return m_mainFrame.get(); }, *m_router, state, state,
+                [this](std::exception_ptr exception, const ErrorContext& context) {
+                    m_errorReport->report(exception, context);
+                }});
     });
     sources.add([this, &state, &documents](CKeltoView& view, CommandMap& map) {
         ViewCommands::registerFindCommands(view, map, state, documents,
