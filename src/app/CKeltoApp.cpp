@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "app/ErrorReport.h"
+#include "app/KeltoApplication.h"
 #include "app/SingleInstance.h"
 #include "app/StartupHooks.h"
 #include "assembler/BuildViewCommands.h"
@@ -27,15 +28,13 @@
 #include "workspace/WorkspaceLoader.h"
 #include "workspace/WorkspaceViewCommands.h"
 
-namespace {
-CKeltoApp* theApp = nullptr;
-}
-
 CKeltoApp::CKeltoApp(QObject* parent)
     : QObject(parent), m_documents(std::make_unique<DocumentManager>()),
       m_router(std::make_unique<CommandRouter>([this] { return route(); })),
       m_errorReport(std::make_unique<ErrorReport>(m_state)) {
-    theApp = this;
+    // An exception that escapes an event's handling goes to this application's report.
+    if (auto* application = qobject_cast<KeltoApplication*>(QCoreApplication::instance()))
+        application->setErrorReport(m_errorReport.get());
     m_router->setExceptionHandler(exceptionReport());
     m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
     m_documents->setCaretStatus(&m_state);
@@ -48,12 +47,9 @@ CKeltoApp::CKeltoApp(QObject* parent)
 CKeltoApp::~CKeltoApp() {
     m_mainFrame.reset();
     m_documents.reset();
-    if (theApp == this)
-        theApp = nullptr;
-}
-
-CKeltoApp* CKeltoApp::instance() {
-    return theApp;
+    if (auto* application = qobject_cast<KeltoApplication*>(QCoreApplication::instance());
+        application && application->errorReport() == m_errorReport.get())
+        application->setErrorReport(nullptr);
 }
 
 CKeltoApp::CommandLine CKeltoApp::parseCommandLine(const QStringList& arguments) {

@@ -294,7 +294,7 @@ void TestFindInFiles::findButtonSearchesTheChosenFolderInThePane() {
         return dialog.result();
     });
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
-    QVERIFY(CKeltoApp::instance()->router().execute(Cmd::DetailedFind));
+    QVERIFY(TestSupport::currentApp()->router().execute(Cmd::DetailedFind));
     QVERIFY(finished.wait(10000));
     QCOMPARE(rowsOf(*pane().list(), m_tree->path("sub")), QStringList{"b.inc(1):6+3"});
 }
@@ -311,7 +311,7 @@ void TestFindInFiles::aChangedFindTextGoesIntoTheHistory() {
         return dialog.result();
     });
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
-    QVERIFY(CKeltoApp::instance()->router().execute(Cmd::DetailedFind));
+    QVERIFY(TestSupport::currentApp()->router().execute(Cmd::DetailedFind));
     QVERIFY(finished.wait(10000));
     QStringList history;
     for (int i = 0; i < box.count(); ++i)
@@ -356,13 +356,13 @@ void TestFindInFiles::escapeStopsTheSearchOfThePane() {
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
     pane().search(m_tree->root(), {"label", false, false, {}});
     QVERIFY(pane().stopButton()->isEnabled());
-    QVERIFY(CKeltoApp::instance()->router().state(Cmd::Escape).enabled);
+    QVERIFY(TestSupport::currentApp()->router().state(Cmd::Escape).enabled);
     QTest::keyClick(m_app->app().documents().activeView(), Qt::Key_Escape);
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(pane().summary().startsWith("Search stopped: "));
     QVERIFY(!pane().stopButton()->isEnabled());
-    QVERIFY(!CKeltoApp::instance()->router().state(Cmd::Escape).enabled);
+    QVERIFY(!TestSupport::currentApp()->router().state(Cmd::Escape).enabled);
 }
 
 void TestFindInFiles::theStopButtonStopsTheSearch() {
