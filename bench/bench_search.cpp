@@ -21,6 +21,7 @@
 
 #include "BenchSupport.h"
 #include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
 #include "mainframe/FileSearch.h"
 #include "mainframe/FindResultsPane.h"
 
@@ -224,8 +225,9 @@ int main(int argc, char** argv) {
     QTemporaryDir crowded;
     writeCrowdedTree(crowded.path());
 
+    DocumentManager documents;
     QMainWindow frame;
-    auto* pane = new FindResultsPane(frame);
+    auto* pane = new FindResultsPane(frame, documents);
     frame.addDockWidget(Qt::BottomDockWidgetArea, pane);
     auto* view = new CKeltoView(nullptr);
     view->setContent(QByteArray("        mov     ax, bx\r\n").repeated(200));

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "app/ErrorReport.h"
+#include "app/KeltoApplication.h"
 #include "app/SingleInstance.h"
 #include "app/StartupHooks.h"
 #include "assembler/BuildViewCommands.h"
@@ -27,15 +28,13 @@
 #include "workspace/WorkspaceLoader.h"
 #include "workspace/WorkspaceViewCommands.h"
 
-namespace {
-CKeltoApp* theApp = nullptr;
-}
-
 CKeltoApp::CKeltoApp(QObject* parent)
     : QObject(parent), m_documents(std::make_unique<DocumentManager>()),
       m_router(std::make_unique<CommandRouter>([this] { return route(); })),
       m_errorReport(std::make_unique<ErrorReport>(m_state)) {
-    theApp = this;
+    // An exception that escapes an event's handling goes to this application's report.
+    if (auto* application = qobject_cast<KeltoApplication*>(QCoreApplication::instance()))
+        application->setErrorReport(m_errorReport.get());
     m_router->setExceptionHandler(exceptionReport());
     m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
     m_documents->setCaretStatus(&m_state);
@@ -48,12 +47,9 @@ CKeltoApp::CKeltoApp(QObject* parent)
 CKeltoApp::~CKeltoApp() {
     m_mainFrame.reset();
     m_documents.reset();
-    if (theApp == this)
-        theApp = nullptr;
-}
-
-CKeltoApp* CKeltoApp::instance() {
-    return theApp;
+    if (auto* application = qobject_cast<KeltoApplication*>(QCoreApplication::instance());
+        application && application->errorReport() == m_errorReport.get())
+        application->setErrorReport(nullptr);
 }
 
 CKeltoApp::CommandLine CKeltoApp::parseCommandLine(const QStringList& arguments) {
@@ -95,10 +91,19 @@ void CKeltoApp::registerViewCommands() {
     sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
         ViewCommands::registerBuildCommands(view, map, state, documents);
     });
-    sources.add([&state](CKeltoView& view, CommandMap& map) {
-        ViewCommands::registerContextCommands(view, map, state);
+    sources.add([this, &state](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerContextCommands(
+            view, map,
+            ContextMenus::Sources{
+                [this] { return m_mainFrame.get(); }, *m_router, state, state,
+                [this](std::exception_ptr exception, const ErrorContext& context) {
+                    m_errorReport->report(exception, context);
+                }});
     });
-    sources.add(&ViewCommands::registerFindCommands);
+    sources.add([this, &state, &documents](CKeltoView& view, CommandMap& map) {
+        ViewCommands::registerFindCommands(view, map, state, documents,
+                                           [this] { return m_mainFrame.get(); });
+    });
     sources.add([report = exceptionReport()](CKeltoView& view, CommandMap& map) {
         ViewCommands::registerInternetCommands(view, map, report);
     });
@@ -161,7 +166,9 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     if (!StartupHooks::CheckInstallLocation())
         return false;
 
-    m_mainFrame = std::make_unique<CMainFrame>(m_state, *m_documents, *m_router);
+    m_mainFrame = std::make_unique<CMainFrame>(
+        FrameState{m_state, m_state, m_state, m_state, m_state.deleteProfileOnExit}, *m_documents,
+        *m_router);
 
     // A file named on the command line is opened only when "empty" is set; without one,
     // "empty" starts with a new untitled document.

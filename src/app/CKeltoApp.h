@@ -24,9 +24,6 @@ public:
     explicit CKeltoApp(QObject* parent = nullptr);
     ~CKeltoApp() override;
 
-    // The one application object while it exists.
-    static CKeltoApp* instance();
-
     // What the command line asks for.
     using CommandLine = ::CommandLine;
     // The arguments (without the program's name) as a start request; nothing is asked of a

@@ -4,22 +4,16 @@
 #include <exception>
 #include <functional>
 
+#include "platform/ErrorContext.h"
+
 struct AppState;
 
 // The report of an exception that escaped a command: a fixed text with a diagnostic code,
 // and the choice to end the program, hand the error on, or go on.
 class ErrorReport {
 public:
-    // Where the error happened. The report's lines name a window message; the nearest values
-    // here are the main window's id for "HWND", the type of the event being handled for
-    // "msg" (kCommandMessage for a command), the command number for "wParam" and 0 for
-    // "lParam".
-    struct Context {
-        quint64 window = 0;
-        quint32 message = 0;
-        quint32 wParam = 0;
-        quint32 lParam = 0;
-    };
+    // Where the error happened; "msg" is kCommandMessage for a command.
+    using Context = ErrorContext;
 
     explicit ErrorReport(AppState& state) : m_state(state) {}
 

@@ -2,22 +2,20 @@
 
 #include <QWidget>
 
-#include "app/CKeltoApp.h"
 #include "app/ErrorReport.h"
 
 bool KeltoApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        CKeltoApp* app = CKeltoApp::instance();
-        if (!app)
+        if (!m_errorReport)
             throw;
         // The nearest values of a window message: the receiving window and the event type.
         ErrorReport::Context context;
         if (auto* widget = qobject_cast<QWidget*>(receiver); widget && widget->window())
             context.window = static_cast<quint64>(widget->window()->winId());
         context.message = static_cast<quint32>(event->type());
-        app->errorReport().report(std::current_exception(), context);
+        m_errorReport->report(std::current_exception(), context);
         return true;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+class ErrorReport;
+
 // The toolkit's application with one addition: an exception that escapes the handling of an
 // event (a mouse or key handler, a window's close, a slot called from one) reaches the
 // unhandled-error report instead of ending the program.
@@ -11,4 +13,11 @@ public:
     using QApplication::QApplication;
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The report of the application object in charge; without one the exception goes on.
+    void setErrorReport(ErrorReport* report) { m_errorReport = report; }
+    ErrorReport* errorReport() const { return m_errorReport; }
+
+private:
+    ErrorReport* m_errorReport = nullptr;
 };

@@ -320,5 +320,5 @@ void BuildMarks::goToNext(bool forward) {
     }
     const QString path = files[target->file];
     const int line = target->line;
-    SourceLocation::open(path, line, 0, std::numeric_limits<int>::max());
+    SourceLocation::open(m_documents, path, line, 0, std::numeric_limits<int>::max());
 }

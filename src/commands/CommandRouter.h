@@ -21,6 +21,7 @@ public:
     explicit CommandRouter(Route route, QObject* parent = nullptr);
 
     void setExceptionHandler(ExceptionHandler handler) { m_onException = std::move(handler); }
+    const ExceptionHandler& exceptionHandler() const { return m_onException; }
 
     struct State {
         bool handled = false;

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QStatusBar>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -88,6 +90,9 @@ public:
     // Where the active view publishes its caret for the status bar; none, nothing is published.
     void setCaretStatus(CaretStatus* status) { m_caretStatus = status; }
     CaretStatus* caretStatus() const { return m_caretStatus; }
+    // The frame's status bar, where a search notes that it went round the end of the text.
+    void setStatusBar(QStatusBar* bar) { m_statusBar = bar; }
+    QStatusBar* statusBar() const { return m_statusBar; }
 
 signals:
     // A document's name entered or left the open-file list (workspace tree).
@@ -119,5 +124,6 @@ private:
     FindReplace* m_findReplace;
     ViewCommandSources m_viewCommandSources;
     CaretStatus* m_caretStatus = nullptr;
+    QPointer<QStatusBar> m_statusBar;
     DiskWatch* m_diskWatch;
 };

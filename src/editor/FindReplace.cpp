@@ -9,11 +9,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "app/CKeltoApp.h"
 #include "editor/CKeltoView.h"
+#include "editor/DocumentManager.h"
 #include "editor/RegexSearch.h"
 #include "editor/SearchPattern.h"
-#include "mainframe/CMainFrame.h"
 #include "platform/UserDialogs.h"
 
 namespace {
@@ -123,14 +122,13 @@ void selectTarget(CKeltoView& view, long found) {
     view.SendScintilla(Sci::SCI_SCROLLCARET);
 }
 
-QStatusBar* frameStatusBar() {
-    CKeltoApp* app = CKeltoApp::instance();
-    return app && app->mainFrame() ? app->mainFrame()->statusBar() : nullptr;
+QStatusBar* frameStatusBar(const CKeltoView& view) {
+    return view.documents() ? view.documents()->statusBar() : nullptr;
 }
 
 // Tells what a search found: nothing and a faulty expression in a message box, a search that
 // went round the end in the status bar (a later one that did not takes that note away).
-void report(SearchResult result, const SearchRequest& request) {
+void report(const CKeltoView& view, SearchResult result, const SearchRequest& request) {
     switch (result) {
     case SearchResult::NotFound:
         reportNotFound(request.what);
@@ -144,11 +142,11 @@ void report(SearchResult result, const SearchRequest& request) {
         UserDialogs::message(SearchPattern::stoppedMessage(), UserDialogs::Icon::Warning);
         break;
     case SearchResult::Wrapped:
-        if (QStatusBar* bar = frameStatusBar())
+        if (QStatusBar* bar = frameStatusBar(view))
             bar->showMessage(request.down ? FindReplace::kWrappedDown : FindReplace::kWrappedUp);
         break;
     case SearchResult::Found:
-        if (QStatusBar* bar = frameStatusBar())
+        if (QStatusBar* bar = frameStatusBar(view))
             if (bar->currentMessage() == FindReplace::kWrappedDown ||
                 bar->currentMessage() == FindReplace::kWrappedUp)
                 bar->clearMessage();
@@ -340,14 +338,14 @@ void FindReplaceDialog::findNext() {
     const SearchRequest wanted = request();
     emit searched(wanted);
     if (m_view)
-        report(searchInView(*m_view, wanted), wanted);
+        report(*m_view, searchInView(*m_view, wanted), wanted);
 }
 
 void FindReplaceDialog::replaceOne() {
     const SearchRequest wanted = request();
     emit searched(wanted);
     if (m_view)
-        report(replaceInView(*m_view, wanted), wanted);
+        report(*m_view, replaceInView(*m_view, wanted), wanted);
 }
 
 void FindReplaceDialog::replaceAll() {
@@ -356,13 +354,13 @@ void FindReplaceDialog::replaceAll() {
     if (!m_view)
         return;
     if (isInvalid(wanted))
-        report(SearchResult::Invalid, wanted);
+        report(*m_view, SearchResult::Invalid, wanted);
     else if (const std::optional<int> replaced = replaceAllInView(*m_view, wanted); !replaced)
-        report(SearchResult::Stopped, wanted);
+        report(*m_view, SearchResult::Stopped, wanted);
     else if (*replaced > 0)
         reportReplaced(*replaced);
     else
-        report(SearchResult::NotFound, wanted);
+        report(*m_view, SearchResult::NotFound, wanted);
 }
 
 FindReplace::FindReplace(QObject* parent) : QObject(parent) {}
@@ -399,5 +397,5 @@ void FindReplace::showReplace(CKeltoView& view) {
 }
 
 void FindReplace::findNext(CKeltoView& view) {
-    report(searchInView(view, m_last), m_last);
+    report(view, searchInView(view, m_last), m_last);
 }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "app/CKeltoApp.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 
-CKeltoView* SourceLocation::open(const QString& path, int line, int character, int length) {
-    CKeltoApp* app = CKeltoApp::instance();
-    CKeltoDoc* document = app ? app->documents().OpenDocumentFile(path) : nullptr;
+CKeltoView* SourceLocation::open(DocumentManager& documents, const QString& path, int line,
+                                 int character, int length) {
+    CKeltoDoc* document = documents.OpenDocumentFile(path);
     if (!document || !document->view())
         return nullptr;
     CKeltoView& view = *document->view();

@@ -3,6 +3,7 @@
 #include <QString>
 
 class CKeltoView;
+class DocumentManager;
 
 // Going to a place in a source file: the file is opened as a document, or its window is
 // activated when it is open, and the place is selected and scrolled into sight.
@@ -11,6 +12,7 @@ namespace SourceLocation {
 // Selects length characters from character in line (from 1), no further than the line's end;
 // the view, or nullptr when the file could not be opened. A line past the end of the text
 // selects nothing.
-CKeltoView* open(const QString& path, int line, int character, int length);
+CKeltoView* open(DocumentManager& documents, const QString& path, int line, int character,
+                 int length);
 
 } // namespace SourceLocation

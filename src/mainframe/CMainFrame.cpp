@@ -22,7 +22,6 @@
 #include <QTreeWidget>
 #include <QWidgetAction>
 
-#include "app/AppState.h"
 #include "commands/CommandIcons.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
@@ -73,7 +72,7 @@ bool CMdiClient::eventFilter(QObject* watched, QEvent* event) {
     return handled;
 }
 
-CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRouter& router)
+CMainFrame::CMainFrame(FrameState state, DocumentManager& documents, CommandRouter& router)
     : m_state(state), m_documents(documents), m_router(router), m_mdiClient(new CMdiClient) {
     setObjectName("CKeltoApp");
     QIcon icon;
@@ -89,6 +88,7 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     m_mdiClient->setObjectName("MDIClient");
     setCentralWidget(m_mdiClient);
     m_documents.setMdiArea(m_mdiClient);
+    m_documents.setStatusBar(statusBar());
     m_windowTabs->apply(ProfileKeys::tabbed.isSet());
 
     // 30 pixels in from each edge of the screen's free area.
@@ -103,7 +103,7 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
     createStatusBar();
     createShortcuts();
     registerCommands();
-    new WorkspaceTree(*this, m_state, m_documents, m_router); // a child of the frame
+    new WorkspaceTree(*this, m_state.internalErrors, m_documents, m_router); // a child of the frame
 
     const QByteArray layout =
         Profile::GetProfileBinary(ProfileKeys::kToolbarState, kToolbarLayoutKey);
@@ -139,6 +139,7 @@ CMainFrame::CMainFrame(AppState& state, DocumentManager& documents, CommandRoute
 
 CMainFrame::~CMainFrame() {
     m_documents.setMdiArea(nullptr);
+    m_documents.setStatusBar(nullptr);
     // The menus are children, destroyed after the members: they must not report back here.
     for (QMenu* menu : m_menuTexts.keys())
         disconnect(menu, &QObject::destroyed, this, nullptr);
@@ -453,7 +454,7 @@ void CMainFrame::registerCommands() {
         // There are no split windows, so the pane commands have nothing to switch to.
         .on(Cmd::NextPane, [] {})
         .on(Cmd::PreviousPane, [] {});
-    FrameCommands::registerEditorFrameCommands(m_commands, m_state, m_documents);
+    FrameCommands::registerEditorFrameCommands(m_commands, m_state.colouring, m_documents);
     connect(&m_documents, &DocumentManager::tabbedWindowsChosen, this,
             [this](bool tabbed) { windowTabs().apply(tabbed); });
     // "Open..." of the tree's popup and a double click in the tree; always available.
@@ -461,9 +462,9 @@ void CMainFrame::registerCommands() {
         if (auto* tree = findChild<WorkspaceTree*>())
             tree->OpenSelectedEntry();
     });
-    FrameCommands::registerWorkspaceFrameCommands(m_commands, m_state, m_documents);
+    FrameCommands::registerWorkspaceFrameCommands(m_commands, m_state.workspace, m_documents);
     FrameCommands::registerFindFrameCommands(*this, m_commands);
-    FrameCommands::registerRecentWorkspaceFrameCommands(m_commands, m_state, m_documents);
+    FrameCommands::registerRecentWorkspaceFrameCommands(m_commands, m_state.workspace, m_documents);
 }
 
 void CMainFrame::updateActions(const QList<QAction*>& actions) {
@@ -488,11 +489,12 @@ void CMainFrame::refreshIdleState() {
                 actions << action;
     updateActions(actions);
     const QString caret =
-        m_state.caretLine < 1000 ? QString("Line %1, Col %2") : QString("Ln %1, Col %2");
-    m_panes.value(Cmd::CaretPane)->setText(caret.arg(m_state.caretLine).arg(m_state.caretColumn));
-    m_panes.value(Cmd::ModifiedPane)->setText(m_state.docModifiedFlag ? "MOD" : "UNM");
+        m_state.caret.caretLine < 1000 ? QString("Line %1, Col %2") : QString("Ln %1, Col %2");
+    m_panes.value(Cmd::CaretPane)
+        ->setText(caret.arg(m_state.caret.caretLine).arg(m_state.caret.caretColumn));
+    m_panes.value(Cmd::ModifiedPane)->setText(m_state.caret.docModifiedFlag ? "MOD" : "UNM");
     CKeltoDoc* active = m_documents.activeDocument();
-    setWindowModified(active && m_state.docModifiedFlag);
+    setWindowModified(active && m_state.caret.docModifiedFlag);
 }
 
 void CMainFrame::saveToolbarState() {
@@ -505,7 +507,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // The layout is saved even when closing is then cancelled.
     saveToolbarState();
     // The workspace is asked about first, so that Cancel there leaves every window open.
-    if (!WorkspaceCommands::SaveModifiedWorkspace(m_state) || !m_documents.CloseAllDocuments()) {
+    if (!WorkspaceCommands::SaveModifiedWorkspace(m_state.workspace) ||
+        !m_documents.CloseAllDocuments()) {
         event->ignore();
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "commands/CommandMap.h"
 #include "commands/MenuResources.h"
+#include "mainframe/FrameState.h"
 
 class CommandRouter;
 class DocumentManager;
@@ -18,7 +19,6 @@ class QMenu;
 class QToolBar;
 class QTreeWidget;
 class WindowTabs;
-struct AppState;
 
 // The area behind the child windows; a right click on it shows the "MDIClient" popup.
 class CMdiClient : public QMdiArea {
@@ -52,7 +52,7 @@ public:
         TreeId = 105,
     };
 
-    CMainFrame(AppState& state, DocumentManager& documents, CommandRouter& router);
+    CMainFrame(FrameState state, DocumentManager& documents, CommandRouter& router);
     ~CMainFrame() override;
 
     // The one action of a command, shared by every menu, toolbar button and popup.
@@ -63,6 +63,8 @@ public:
     CMdiClient* mdiClient() const { return m_mdiClient; }
     WindowTabs& windowTabs() const { return *m_windowTabs; }
     QLabel* statusPane(int id) const;
+    DocumentManager& documents() const { return m_documents; }
+    const FrameState& state() const { return m_state; }
 
     // The menu bar in use: 128 with no source window, 129 while one is active.
     int currentMenuId() const { return m_currentMenu; }
@@ -100,7 +102,7 @@ private:
     void toggleBar(int barId);
     void fillRecentFiles(QMenu* menu, QAction* placeholder);
 
-    AppState& m_state;
+    FrameState m_state;
     DocumentManager& m_documents;
     CommandRouter& m_router;
     CommandMap m_commands;

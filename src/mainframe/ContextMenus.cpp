@@ -5,12 +5,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "app/CKeltoApp.h"
-#include "app/ErrorReport.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "commands/MenuResources.h"
 #include "editor/CKeltoView.h"
+#include "editor/CaretStatus.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/HelpOnItem.h"
 #include "platform/InternalError.h"
@@ -23,33 +22,36 @@ constexpr quint32 kRightButtonUpMessage = 0x0205;
 
 // The popup's Help on Item entry names the word; the command stays the same. The shared
 // action keeps its own text for the menus, so the popup gets an entry of its own.
-void nameHelpWord(CKeltoApp& app, CKeltoView& view, QMenu& menu) {
-    QAction* shared = app.mainFrame()->action(Cmd::HelpOnItem);
+void nameHelpWord(CMainFrame& frame, CommandRouter& router, int caretLine, CKeltoView& view,
+                  QMenu& menu) {
+    QAction* shared = frame.action(Cmd::HelpOnItem);
     if (!shared || !menu.actions().contains(shared))
         return;
-    auto* entry = new QAction(HelpOnItem::ExtractHelpWord(view, app.state().caretLine), &menu);
-    entry->setEnabled(app.router().state(Cmd::HelpOnItem).enabled);
-    QObject::connect(entry, &QAction::triggered, &app,
-                     [&app] { app.router().execute(Cmd::HelpOnItem); });
-    QObject::connect(&menu, &QMenu::aboutToShow, entry, [entry, &app] {
-        entry->setEnabled(app.router().state(Cmd::HelpOnItem).enabled);
+    auto* entry = new QAction(HelpOnItem::ExtractHelpWord(view, caretLine), &menu);
+    entry->setEnabled(router.state(Cmd::HelpOnItem).enabled);
+    QObject::connect(entry, &QAction::triggered, &router,
+                     [&router] { router.execute(Cmd::HelpOnItem); });
+    QObject::connect(&menu, &QMenu::aboutToShow, entry, [entry, &router] {
+        entry->setEnabled(router.state(Cmd::HelpOnItem).enabled);
     });
     menu.insertAction(shared, entry);
     menu.removeAction(shared);
 }
 
-void reportUnexpectedButtons(CKeltoApp& app, int flags, const QMouseEvent& event) {
+void reportUnexpectedButtons(const Sources& sources, CMainFrame& frame, int flags,
+                             const QMouseEvent& event) {
     try {
-        RaiseInternalError(app.state(), flags);
+        RaiseInternalError(sources.internalErrors, flags);
     } catch (...) {
-        ErrorReport::Context context;
-        context.window = app.mainFrame() ? static_cast<quint64>(app.mainFrame()->winId()) : 0;
+        ErrorContext context;
+        context.window = static_cast<quint64>(frame.winId());
         context.message = kRightButtonUpMessage;
         context.wParam = static_cast<quint32>(flags);
         const QPoint at = event.position().toPoint();
         context.lParam =
             static_cast<quint32>(at.x() & 0xFFFF) | static_cast<quint32>(at.y() & 0xFFFF) << 16;
-        app.errorReport().report(std::current_exception(), context);
+        if (sources.report)
+            sources.report(std::current_exception(), context);
     }
 }
 
@@ -98,30 +100,30 @@ void onRightButtonPressed(CKeltoView& view, const QMouseEvent& event) {
     QCoreApplication::sendEvent(target, &release);
 }
 
-QMenu* createPopup(CKeltoView& view, int position) {
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app || !app->mainFrame())
+QMenu* createPopup(const Sources& sources, CKeltoView& view, int position) {
+    CMainFrame* frame = sources.frame ? sources.frame() : nullptr;
+    if (!frame)
         return nullptr;
-    QMenu* menu = app->mainFrame()->createPopup(position);
+    QMenu* menu = frame->createPopup(position);
     if (menu && position == MenuResources::ShiftPopup) {
         // The word is taken at the caret as it is now, after a Shift click moved it.
         view.commandRouted();
-        nameHelpWord(*app, view, *menu);
+        nameHelpWord(*frame, sources.router, sources.caret.caretLine, view, *menu);
     }
     return menu;
 }
 
-void onRightButtonReleased(CKeltoView& view, const QMouseEvent& event) {
-    CKeltoApp* app = CKeltoApp::instance();
-    if (!app || !app->mainFrame())
+void onRightButtonReleased(const Sources& sources, CKeltoView& view, const QMouseEvent& event) {
+    CMainFrame* frame = sources.frame ? sources.frame() : nullptr;
+    if (!frame)
         return;
     const int flags = mouseFlags(event.buttons(), event.modifiers());
     const int position = popupFor(flags);
     if (position < 0) {
-        reportUnexpectedButtons(*app, flags, event);
+        reportUnexpectedButtons(sources, *frame, flags, event);
         return;
     }
-    QMenu* menu = createPopup(view, position);
+    QMenu* menu = createPopup(sources, view, position);
     if (!menu)
         return;
     // Loaded for one showing and released when it closes.

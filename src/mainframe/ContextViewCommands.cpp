@@ -10,15 +10,16 @@
 #include "mainframe/HelpOnItem.h"
 
 void ViewCommands::registerContextCommands(CKeltoView& view, CommandMap& map,
-                                           const CaretStatus& caret) {
+                                           const ContextMenus::Sources& sources) {
     CKeltoView* target = &view;
     QObject::connect(&view, &CKeltoView::rightButtonPressed, &view, [target](QMouseEvent* event) {
         ContextMenus::onRightButtonPressed(*target, *event);
     });
-    QObject::connect(&view, &CKeltoView::rightButtonReleased, &view, [target](QMouseEvent* event) {
-        ContextMenus::onRightButtonReleased(*target, *event);
-    });
-    const CaretStatus& state = caret;
+    QObject::connect(&view, &CKeltoView::rightButtonReleased, &view,
+                     [target, sources](QMouseEvent* event) {
+                         ContextMenus::onRightButtonReleased(sources, *target, *event);
+                     });
+    const CaretStatus& state = sources.caret;
     map.on(
         Cmd::HelpOnItem, [target, &state] { HelpOnItem::show(*target, state.caretLine); },
         [target] { return target->GetTextLength() > 0; });

@@ -10,8 +10,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/AppState.h"
-#include "app/CKeltoApp.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
@@ -21,6 +19,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/Platform.h"
 #include "platform/UserDialogs.h"
+#include "workspace/WorkspaceState.h"
 
 void FindBar::PushFindHistory(QStringList& history, const QString& text) {
     if (history.size() > kHistorySize - 1)
@@ -54,13 +53,11 @@ QString FindBar::findBoxText(const QComboBox& box) {
     return box.currentText().left(kMaxFindText);
 }
 
-QComboBox* FindBar::frameFindBox() {
-    CKeltoApp* app = CKeltoApp::instance();
-    return app && app->mainFrame() ? app->mainFrame()->findBox() : nullptr;
+QComboBox* FindBar::frameFindBox(const CMainFrame* frame) {
+    return frame ? frame->findBox() : nullptr;
 }
 
-void FindBar::findNow(CKeltoView& view) {
-    QComboBox* box = frameFindBox();
+void FindBar::findNow(CKeltoView& view, QComboBox* box) {
     if (!box)
         return;
     const QString text = findBoxText(*box);
@@ -71,27 +68,27 @@ void FindBar::findNow(CKeltoView& view) {
         UserDialogs::message("No more found!", UserDialogs::Icon::Warning);
 }
 
-void FindBar::detailedFind() {
-    QComboBox* box = frameFindBox();
+void FindBar::detailedFind(const WorkspaceState& workspace, DocumentManager& documents,
+                           CMainFrame* frame) {
+    QComboBox* box = frameFindBox(frame);
     const QString text = box ? findBoxText(*box) : QString();
     if (box)
         PushFindHistory(*box, text);
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(documents);
     dialog.m_findText = text;
     dialog.m_fileFindText = text;
-    CKeltoApp* app = CKeltoApp::instance();
-    if (app && app->state().workspace.isLoaded() && !app->state().workspacePath.isEmpty())
-        dialog.m_workspaceFolder = QFileInfo(app->state().workspacePath).absolutePath();
-    if (CKeltoDoc* document = app ? app->documents().activeDocument() : nullptr)
+    if (workspace.workspace.isLoaded() && !workspace.workspacePath.isEmpty())
+        dialog.m_workspaceFolder = QFileInfo(workspace.workspacePath).absolutePath();
+    if (CKeltoDoc* document = documents.activeDocument())
         if (!document->GetPathName().isEmpty())
             dialog.m_documentFolder = QFileInfo(document->GetPathName()).absolutePath();
     dialog.OnInitDialog();
-    if (UserDialogs::current().run(dialog) != QDialog::Accepted || !app)
+    if (UserDialogs::current().run(dialog) != QDialog::Accepted)
         return;
     // The text went into the history when the dialog opened; a changed one goes in as well.
     if (box && dialog.m_findText != text)
         PushFindHistory(*box, dialog.m_findText.left(kMaxFindText));
-    if (FindResultsPane* pane = FindResultsPane::of(app->mainFrame()))
+    if (FindResultsPane* pane = FindResultsPane::of(frame))
         pane->search(dialog.folder(), dialog.query());
 }
 
@@ -124,9 +121,10 @@ QPushButton* button(const char* id, const QString& text) {
 
 } // namespace
 
-CFindInFilesDlg::CFindInFilesDlg(QWidget* parent)
-    : QDialog(parent), m_findEdit(scrollingEdit("1047")), m_fileFindEdit(scrollingEdit("1054")),
-      m_foundList(new QListWidget), m_matchCaseBox(checkBox("1048", " Match Case")),
+CFindInFilesDlg::CFindInFilesDlg(DocumentManager& documents, QWidget* parent)
+    : QDialog(parent), m_documents(documents), m_findEdit(scrollingEdit("1047")),
+      m_fileFindEdit(scrollingEdit("1054")), m_foundList(new QListWidget),
+      m_matchCaseBox(checkBox("1048", " Match Case")),
       m_wholeWordBox(checkBox("1049", " Match Whole Word")), m_allBox(checkBox("1053", " all")),
       m_asmBox(checkBox("1050", " .asm")), m_incBox(checkBox("1051", " .inc")),
       m_txtBox(checkBox("1052", " .txt")), m_driveList(new QComboBox),
@@ -301,8 +299,7 @@ void CFindInFilesDlg::openFound() {
     if (path.isEmpty())
         return;
     m_foundText = path;
-    if (CKeltoApp* app = CKeltoApp::instance())
-        app->documents().OpenDocumentFile(path);
+    m_documents.OpenDocumentFile(path);
     reject();
 }
 void CFindInFilesDlg::putMembers() {

@@ -8,10 +8,13 @@
 #include "mainframe/FileSearch.h"
 
 class CKeltoView;
+class CMainFrame;
+class DocumentManager;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+struct WorkspaceState;
 
 // The find box of the Find toolbar and the commands that read it.
 namespace FindBar {
@@ -29,15 +32,16 @@ void PushFindHistory(QComboBox& box, const QString& text);
 
 // The find box's edit text, cut to kMaxFindText characters.
 QString findBoxText(const QComboBox& box);
-// The main frame's find box, if there is one.
-QComboBox* frameFindBox();
+// The frame's find box, if there is a frame.
+QComboBox* frameFindBox(const CMainFrame* frame);
 
 // Find Now: records the find box's text and selects its next occurrence after the selection,
 // without wrapping past the end of the text.
-void findNow(CKeltoView& view);
-// Detailed Find: records the find box's text and shows "Find in File(s)" preset with it.
-// "Find" then searches the files in the "Find Results" pane.
-void detailedFind();
+void findNow(CKeltoView& view, QComboBox* box);
+// Detailed Find: records the find box's text and shows "Find in File(s)" preset with it, the
+// workspace's and the active document's folders among its places. "Find" then searches the
+// files in the frame's "Find Results" pane.
+void detailedFind(const WorkspaceState& workspace, DocumentManager& documents, CMainFrame* frame);
 
 } // namespace FindBar
 
@@ -60,7 +64,8 @@ public:
 class CFindInFilesDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CFindInFilesDlg(QWidget* parent = nullptr);
+    // Open opens the chosen file as one of the documents.
+    explicit CFindInFilesDlg(DocumentManager& documents, QWidget* parent = nullptr);
 
     // Puts the members into the controls, fills the folder list and applies the enable rules;
     // run before showing.
@@ -101,6 +106,7 @@ private:
     void openFound();
     QString chosenFile() const;
 
+    DocumentManager& m_documents;
     QLineEdit* m_findEdit;
     QLineEdit* m_fileFindEdit;
     QListWidget* m_foundList;

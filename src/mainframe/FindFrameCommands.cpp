@@ -5,7 +5,7 @@
 
 void FrameCommands::registerFindFrameCommands(CMainFrame& frame, CommandMap& map) {
     // Made with the bars, before their saved layout is restored, so it takes its saved place.
-    auto* pane = new FindResultsPane(frame);
+    auto* pane = new FindResultsPane(frame, frame.documents());
     frame.addDockWidget(Qt::BottomDockWidgetArea, pane);
     pane->hide();
     map.on(

@@ -173,9 +173,10 @@ QVariant FindResultsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-FindResultsPane::FindResultsPane(QMainWindow& frame)
-    : QDockWidget("Find Results", &frame), m_results(new FindResultsModel(this)),
-      m_list(new QTreeView), m_summary(new QLabel), m_stopButton(new QPushButton("Stop")) {
+FindResultsPane::FindResultsPane(QMainWindow& frame, DocumentManager& documents)
+    : QDockWidget("Find Results", &frame), m_documents(documents),
+      m_results(new FindResultsModel(this)), m_list(new QTreeView), m_summary(new QLabel),
+      m_stopButton(new QPushButton("Stop")) {
     setObjectName("findResults");
     setAllowedAreas(Qt::AllDockWidgetAreas);
     m_list->setObjectName("findResultsList");
@@ -275,6 +276,6 @@ void FindResultsPane::openRow(const QModelIndex& index) {
     const QModelIndex row = index.data(LineRole).isValid() ? index : m_results->index(0, 0, index);
     if (!row.data(LineRole).isValid())
         return;
-    SourceLocation::open(row.data(PathRole).toString(), row.data(LineRole).toInt(),
+    SourceLocation::open(m_documents, row.data(PathRole).toString(), row.data(LineRole).toInt(),
                          row.data(CharacterRole).toInt(), row.data(LengthRole).toInt());
 }

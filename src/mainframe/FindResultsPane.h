@@ -5,6 +5,7 @@
 
 #include "mainframe/FileSearch.h"
 
+class DocumentManager;
 class QLabel;
 class QMainWindow;
 class QPushButton;
@@ -62,7 +63,7 @@ public:
     // More than a reader would go through, and few enough to keep at some hundred bytes each.
     static constexpr qsizetype kMaxKeptMatches = 100000;
 
-    explicit FindResultsPane(QMainWindow& frame);
+    FindResultsPane(QMainWindow& frame, DocumentManager& documents);
 
     // The frame's pane.
     static FindResultsPane* of(QWidget* frame);
@@ -86,6 +87,7 @@ private:
     void openRow(const QModelIndex& index);
     void report(const QString& text);
 
+    DocumentManager& m_documents;
     FolderSearch m_search;
     FindResultsModel* m_results;
     QTreeView* m_list;

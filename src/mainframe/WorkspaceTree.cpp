@@ -12,8 +12,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "app/AppState.h"
-#include "app/CKeltoApp.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "commands/MenuResources.h"
@@ -41,10 +39,10 @@ bool sortsBefore(const QString& a, const QString& b) {
 
 } // namespace
 
-WorkspaceTree::WorkspaceTree(CMainFrame& frame, AppState& state, DocumentManager& documents,
-                             CommandRouter& router)
-    : QObject(&frame), m_frame(frame), m_state(state), m_documents(documents),
-      m_tree(frame.tree()) {
+WorkspaceTree::WorkspaceTree(CMainFrame& frame, InternalErrorState& internalErrors,
+                             DocumentManager& documents, CommandRouter& router)
+    : QObject(&frame), m_frame(frame), m_internalErrors(internalErrors), m_documents(documents),
+      m_router(router), m_tree(frame.tree()) {
     setObjectName("workspaceTree");
     InitTreeGroups();
     connect(&documents, &DocumentManager::openFileEntryAdded, this,
@@ -130,7 +128,7 @@ void WorkspaceTree::RemoveOpenFileEntry(const QString& key) {
     for (qsizetype i = 0; i < m_openFileEntries.size(); ++i) {
         const QString path = pathPart(m_openFileEntries[i]->text(0));
         if (path.isNull())
-            RaiseInternalError(m_state, RemoveWithoutSeparator);
+            RaiseInternalError(m_internalErrors, RemoveWithoutSeparator);
         if (path == key) {
             delete m_openFileEntries.takeAt(i);
             return;
@@ -145,19 +143,19 @@ QTreeWidgetItem* WorkspaceTree::selectedItem() const {
 
 bool WorkspaceTree::isHeading(const QTreeWidgetItem* item) const {
     if (item->treeWidget() != m_tree)
-        RaiseInternalError(m_state, UnreadableItem);
+        RaiseInternalError(m_internalErrors, UnreadableItem);
     return item->font(0).bold();
 }
 
 void WorkspaceTree::OpenSelectedEntry() {
     QTreeWidgetItem* item = selectedItem();
     if (!item)
-        RaiseInternalError(m_state, NoSelection);
+        RaiseInternalError(m_internalErrors, NoSelection);
     if (isHeading(item))
         return;
     const QString path = pathPart(item->text(0));
     if (path.isNull())
-        RaiseInternalError(m_state, OpenWithoutSeparator);
+        RaiseInternalError(m_internalErrors, OpenWithoutSeparator);
 
     QMdiSubWindow* activated = nullptr;
     if (QDir::isAbsolutePath(path)) {
@@ -186,8 +184,8 @@ void WorkspaceTree::reportingErrors(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const CUserException&) {
-        if (CKeltoApp* app = CKeltoApp::instance())
-            app->ProcessWndProcException(std::current_exception(), 0);
+        if (const CommandRouter::ExceptionHandler& report = m_router.exceptionHandler())
+            report(std::current_exception(), 0);
     }
 }
 

@@ -11,14 +11,14 @@ class CommandRouter;
 class DocumentManager;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct AppState;
+struct InternalErrorState;
 
 // The Tree toolbar's list of every open document, under the headings "Source File(s)",
 // "Include File(s)" and "Misc File(s)". The document layer tells it which names come and go.
 class WorkspaceTree : public QObject {
     Q_OBJECT
 public:
-    WorkspaceTree(CMainFrame& frame, AppState& state, DocumentManager& documents,
+    WorkspaceTree(CMainFrame& frame, InternalErrorState& internalErrors, DocumentManager& documents,
                   CommandRouter& router);
 
     // The text of an entry: the name part in lower case, then the unchanged key.
@@ -49,11 +49,12 @@ private:
     void showPopup();
     // Runs an operation started by an event rather than a command; its internal error goes
     // to the error report like a command's.
-    static void reportingErrors(const std::function<void()>& operation);
+    void reportingErrors(const std::function<void()>& operation);
 
     CMainFrame& m_frame;
-    AppState& m_state;
+    InternalErrorState& m_internalErrors;
     DocumentManager& m_documents;
+    CommandRouter& m_router;
     QTreeWidget* m_tree;
     QTreeWidgetItem* m_groups[3] = {};
     // Grows with the open documents; it is the only record of which items are entries.

@@ -36,14 +36,14 @@ bool writeWorkspace(const QString& path, const QStringList& sources) {
 
 QStringList openPaths() {
     QStringList paths;
-    for (CKeltoDoc* document : CKeltoApp::instance()->documents().documents())
+    for (CKeltoDoc* document : TestSupport::currentApp()->documents().documents())
         paths << document->GetPathName();
     paths.sort();
     return paths;
 }
 
 QString activePath() {
-    CKeltoDoc* document = CKeltoApp::instance()->documents().activeDocument();
+    CKeltoDoc* document = TestSupport::currentApp()->documents().activeDocument();
     return document ? document->GetPathName() : QString();
 }
 

@@ -23,7 +23,7 @@ constexpr int kThrowOther = 40003;
 class TestErrorReport : public QObject {
     Q_OBJECT
 
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static bool run(int command) { return app().router().execute(command); }
 
     static void addFailingCommands() {

@@ -32,7 +32,7 @@ namespace {
 
 QStringList openPaths() {
     QStringList paths;
-    for (CKeltoDoc* document : CKeltoApp::instance()->documents().documents())
+    for (CKeltoDoc* document : TestSupport::currentApp()->documents().documents())
         paths << document->GetPathName();
     return paths;
 }

@@ -38,7 +38,7 @@ class TestStartup : public QObject {
             .fileName();
     }
 
-    static DocumentManager& documents() { return CKeltoApp::instance()->documents(); }
+    static DocumentManager& documents() { return TestSupport::currentApp()->documents(); }
 
     static QStringList openPaths() {
         QStringList paths;

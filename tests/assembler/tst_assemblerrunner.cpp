@@ -55,10 +55,10 @@ class TestAssemblerRunner : public QObject {
     int m_children = 0;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    static AppState& state() { return CKeltoApp::instance()->state(); }
+    static AppState& state() { return TestSupport::currentApp()->state(); }
     static int run(const QStringList& paths, const QString& switches = {}) {
         return AssemblerRunner::RunAssembler(state(), paths, switches,
-                                             CKeltoApp::instance()->mainFrame());
+                                             TestSupport::currentApp()->mainFrame());
     }
 
 private slots:

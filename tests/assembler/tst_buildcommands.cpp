@@ -39,7 +39,7 @@ class TestBuildCommands : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static AppState& state() { return app().state(); }
     static bool run(int command) { return app().router().execute(command); }
     static bool enabled(int command) { return app().router().state(command).enabled; }

@@ -83,7 +83,7 @@ class TestBuildMarks : public QObject {
     std::unique_ptr<TestSupport::StartedApp> m_app;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static bool run(int command) { return app().router().execute(command); }
     CKeltoView* open(const QString& name) {
         CKeltoDoc* document = app().documents().OpenDocumentFile(path(name));

@@ -34,7 +34,7 @@ class TestBuildWindow : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_previousFolder;
 
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static QString box(QDialog& dialog, const char* name) {
         return dialog.findChild<QLineEdit*>(name)->text();
     }

@@ -33,7 +33,7 @@ class TestDosBox : public QObject {
     QString path(const QString& name) const { return QDir(project()).filePath(name); }
     static QString standIn() { return QStringLiteral(VKELTO_STANDIN_DIR); }
     static QString wrapper() { return QDir(VKELTO_BUILD_DIR).filePath("kelto-dosbox"); }
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static bool run(int command) { return app().router().execute(command); }
 
     void useDosBoxAssembler() const {

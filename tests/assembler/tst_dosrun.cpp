@@ -73,7 +73,7 @@ class TestDosRun : public QObject {
         return run;
     }
 
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
 
     static bool execute(const QString& program) {
         AppState& state = app().state();

@@ -28,7 +28,7 @@ class TestExecute : public QObject {
     QString m_previousFolder;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static AppState& state() { return app().state(); }
 
     // A copy of the recording program at the given place in the temporary folder.

@@ -29,8 +29,8 @@ class TestMakeSettings : public QObject {
     // Opens Make > Settings on a new document and lets handler work the dialog.
     static void runDialog(ScriptedDialogs& dialogs, std::function<int(QDialog&)> handler) {
         dialogs.handleDialog(std::move(handler));
-        CKeltoApp::instance()->documents().OnFileNew();
-        QVERIFY(CKeltoApp::instance()->router().execute(Cmd::MakeSettings));
+        TestSupport::currentApp()->documents().OnFileNew();
+        QVERIFY(TestSupport::currentApp()->router().execute(Cmd::MakeSettings));
         QCOMPARE(dialogs.dialogsShown, QStringList{"MakeSettings"});
     }
 

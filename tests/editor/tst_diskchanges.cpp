@@ -25,7 +25,7 @@ class TestDiskChanges : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static DocumentManager& documents() { return app().documents(); }
     static bool run(int command) { return app().router().execute(command); }
 

@@ -41,7 +41,7 @@ class TestDocument : public QObject {
         return TestSupport::writeFile(path(name), bytes) ? path(name) : QString();
     }
 
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static DocumentManager& documents() { return app().documents(); }
     static bool run(int command) { return app().router().execute(command); }
 

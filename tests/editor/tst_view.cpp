@@ -35,7 +35,7 @@
 class TestView : public QObject {
     Q_OBJECT
 
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static bool run(int command) { return app().router().execute(command); }
     static CommandRouter::State state(int command) { return app().router().state(command); }
     static CKeltoView* newView() {

@@ -70,8 +70,8 @@ void TestAbout::runAbout(const std::function<void(QDialog&)>& steps) {
         button(dialog, "1")->click();
         return dialog.result();
     });
-    QVERIFY(CKeltoApp::instance()->router().state(Cmd::About).enabled);
-    QVERIFY(CKeltoApp::instance()->router().execute(Cmd::About));
+    QVERIFY(TestSupport::currentApp()->router().state(Cmd::About).enabled);
+    QVERIFY(TestSupport::currentApp()->router().execute(Cmd::About));
     QCOMPARE(m_dialogs->dialogsShown.first(), "100");
 }
 
@@ -112,7 +112,7 @@ void TestAbout::versionButtonRunsTheCheckWithoutASourceWindow_data() {
 
 void TestAbout::versionButtonRunsTheCheckWithoutASourceWindow() {
     QFETCH(bool, consent);
-    QVERIFY(!CKeltoApp::instance()->router().state(Cmd::CheckVersion).enabled);
+    QVERIFY(!TestSupport::currentApp()->router().state(Cmd::CheckVersion).enabled);
     m_dialogs->answer(consent ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
     bool open = false;
     runAbout([&](QDialog& dialog) {

@@ -28,10 +28,10 @@
 namespace {
 
 bool execute(int id) {
-    return CKeltoApp::instance()->router().execute(id);
+    return TestSupport::currentApp()->router().execute(id);
 }
 bool isEnabled(int id) {
-    return CKeltoApp::instance()->router().state(id).enabled;
+    return TestSupport::currentApp()->router().state(id).enabled;
 }
 
 QString tipText(QDialog& dialog) {
@@ -287,7 +287,7 @@ void TestInternetCommands::shiftF1OpensTheTopicOfWhatIsClicked() {
             ? static_cast<QWidget*>(frame.tree()->viewport())
             : frame.toolBar(CMainFrame::ButtonBarId)->widgetForAction(frame.action(Cmd::Assemble));
     QVERIFY(target);
-    QSignalSpy ran(&CKeltoApp::instance()->router(), &CommandRouter::commandExecuted);
+    QSignalSpy ran(&TestSupport::currentApp()->router(), &CommandRouter::commandExecuted);
     QTest::mouseClick(target, Qt::LeftButton);
     QVERIFY(!ContextHelpMode::isActive());
     QVERIFY(HelpWindow::current());

@@ -136,7 +136,7 @@ void TestVersionCheck::runDialog(const std::function<void(CVersionCheckDlg&)>& s
         press(dialog, "1");
         return dialog.result();
     });
-    QVERIFY(CKeltoApp::instance()->router().execute(Cmd::CheckVersion));
+    QVERIFY(TestSupport::currentApp()->router().execute(Cmd::CheckVersion));
     QCOMPARE(m_dialogs->dialogsShown, QStringList{"168"});
 }
 
@@ -151,7 +151,7 @@ bool TestVersionCheck::getInfo(CVersionCheckDlg& dialog, const std::function<voi
 
 void TestVersionCheck::answeringNoOpensAndSendsNothing() {
     m_dialogs->answer(UserDialogs::Answer::No);
-    QVERIFY(CKeltoApp::instance()->router().execute(Cmd::CheckVersion));
+    QVERIFY(TestSupport::currentApp()->router().execute(Cmd::CheckVersion));
     QCOMPARE(m_dialogs->messageTexts(), QStringList{VersionCheck::kConsentQuestion});
     QCOMPARE(m_dialogs->lastMessage().buttons, UserDialogs::Buttons::YesNo);
     QCOMPARE(m_dialogs->lastMessage().icon, UserDialogs::Icon::None);
@@ -163,7 +163,7 @@ void TestVersionCheck::answeringNoOpensAndSendsNothing() {
 void TestVersionCheck::unavailableWithoutASourceWindow() {
     for (CKeltoDoc* document : m_app->app().documents().documents())
         m_app->app().documents().CloseDocument(*document, false);
-    QVERIFY(!CKeltoApp::instance()->router().state(Cmd::CheckVersion).enabled);
+    QVERIFY(!TestSupport::currentApp()->router().state(Cmd::CheckVersion).enabled);
 }
 
 void TestVersionCheck::getInfoFillsBothGroups() {

@@ -72,7 +72,7 @@ private slots:
 private:
     CKeltoView* newView(const QByteArray& text);
     QComboBox& box() { return *m_app->frame().findBox(); }
-    bool execute(int id) { return CKeltoApp::instance()->router().execute(id); }
+    bool execute(int id) { return TestSupport::currentApp()->router().execute(id); }
 
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TestSupport::StartedApp> m_app;
@@ -201,7 +201,7 @@ void TestFindBar::typingIntoTheBoxEnablesTheFindNowButton() {
     QLineEdit* edit = box().lineEdit();
     QTRY_VERIFY(edit->isVisible() && findNow->isVisible());
     // The click's own refresh has run before the typing starts.
-    QSignalSpy refreshed(&CKeltoApp::instance()->router(), &CommandRouter::refreshRequested);
+    QSignalSpy refreshed(&TestSupport::currentApp()->router(), &CommandRouter::refreshRequested);
     QTest::mouseClick(edit, Qt::LeftButton);
     QTRY_VERIFY(box().hasFocus() && refreshed.count() > 0);
     QVERIFY(!findNow->isEnabled());
@@ -229,14 +229,14 @@ void TestFindBar::findNowEnableRule() {
     QFETCH(bool, enabled);
     newView(text);
     box().setEditText(findText);
-    QCOMPARE(CKeltoApp::instance()->router().state(Cmd::FindNow).enabled, enabled);
-    QVERIFY(CKeltoApp::instance()->router().state(Cmd::DetailedFind).enabled);
+    QCOMPARE(TestSupport::currentApp()->router().state(Cmd::FindNow).enabled, enabled);
+    QVERIFY(TestSupport::currentApp()->router().state(Cmd::DetailedFind).enabled);
 }
 
 void TestFindBar::findCommandsNeedASourceWindow() {
     box().setEditText("mov");
-    QVERIFY(!CKeltoApp::instance()->router().state(Cmd::FindNow).enabled);
-    QVERIFY(!CKeltoApp::instance()->router().state(Cmd::DetailedFind).enabled);
+    QVERIFY(!TestSupport::currentApp()->router().state(Cmd::FindNow).enabled);
+    QVERIFY(!TestSupport::currentApp()->router().state(Cmd::DetailedFind).enabled);
     QVERIFY(!execute(Cmd::DetailedFind));
     QVERIFY(m_dialogs->dialogsShown.isEmpty());
 }
@@ -302,7 +302,7 @@ void TestFindBar::detailedFindPresetsBothTexts() {
 }
 
 void TestFindBar::dialogEnableRulesFollowTheEdits() {
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.OnInitDialog();
     auto* findEdit = control<QLineEdit>(dialog, "1047");
     auto* fileEdit = control<QLineEdit>(dialog, "1054");

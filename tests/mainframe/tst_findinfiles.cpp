@@ -294,7 +294,7 @@ void TestFindInFiles::findButtonSearchesTheChosenFolderInThePane() {
         return dialog.result();
     });
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
-    QVERIFY(CKeltoApp::instance()->router().execute(Cmd::DetailedFind));
+    QVERIFY(TestSupport::currentApp()->router().execute(Cmd::DetailedFind));
     QVERIFY(finished.wait(10000));
     QCOMPARE(rowsOf(*pane().list(), m_tree->path("sub")), QStringList{"b.inc(1):6+3"});
 }
@@ -311,7 +311,7 @@ void TestFindInFiles::aChangedFindTextGoesIntoTheHistory() {
         return dialog.result();
     });
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
-    QVERIFY(CKeltoApp::instance()->router().execute(Cmd::DetailedFind));
+    QVERIFY(TestSupport::currentApp()->router().execute(Cmd::DetailedFind));
     QVERIFY(finished.wait(10000));
     QStringList history;
     for (int i = 0; i < box.count(); ++i)
@@ -356,13 +356,13 @@ void TestFindInFiles::escapeStopsTheSearchOfThePane() {
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
     pane().search(m_tree->root(), {"label", false, false, {}});
     QVERIFY(pane().stopButton()->isEnabled());
-    QVERIFY(CKeltoApp::instance()->router().state(Cmd::Escape).enabled);
+    QVERIFY(TestSupport::currentApp()->router().state(Cmd::Escape).enabled);
     QTest::keyClick(m_app->app().documents().activeView(), Qt::Key_Escape);
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(pane().summary().startsWith("Search stopped: "));
     QVERIFY(!pane().stopButton()->isEnabled());
-    QVERIFY(!CKeltoApp::instance()->router().state(Cmd::Escape).enabled);
+    QVERIFY(!TestSupport::currentApp()->router().state(Cmd::Escape).enabled);
 }
 
 void TestFindInFiles::theStopButtonStopsTheSearch() {
@@ -511,7 +511,7 @@ void TestFindInFiles::activatingARowOfAnOpenFileUsesItsWindow() {
 }
 
 void TestFindInFiles::driveListOffersFolders() {
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_workspaceFolder = m_tree->path("sub");
     dialog.m_documentFolder = m_tree->root();
     dialog.OnInitDialog();
@@ -526,14 +526,14 @@ void TestFindInFiles::driveListOffersFolders() {
     drives->setCurrentIndex(1);
     QCOMPARE(dialog.folder(), m_tree->root());
 
-    CFindInFilesDlg noWorkspace;
+    CFindInFilesDlg noWorkspace(m_app->app().documents());
     noWorkspace.m_documentFolder = m_tree->root();
     noWorkspace.OnInitDialog();
     QCOMPARE(noWorkspace.folder(), m_tree->root());
 }
 
 void TestFindInFiles::otherFolderAsksForAFolder() {
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_documentFolder = m_tree->root();
     dialog.OnInitDialog();
     auto* drives = control<QComboBox>(dialog, "1055");
@@ -566,7 +566,7 @@ void TestFindInFiles::findFileListsMatchingNames_data() {
 void TestFindInFiles::findFileListsMatchingNames() {
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_documentFolder = m_tree->root();
     dialog.m_fileFindText = pattern;
     dialog.OnInitDialog();
@@ -585,7 +585,7 @@ void TestFindInFiles::findFileListsMatchingNames() {
 }
 
 void TestFindInFiles::openOpensTheChosenFile() {
-    CFindInFilesDlg dialog;
+    CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_documentFolder = m_tree->root();
     dialog.m_fileFindText = "*.txt";
     dialog.OnInitDialog();

@@ -32,7 +32,7 @@
 class TestMainFrame : public QObject {
     Q_OBJECT
 
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static bool run(int command) { return app().router().execute(command); }
     static CommandRouter::State state(int command) { return app().router().state(command); }
 

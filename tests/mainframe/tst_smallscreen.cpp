@@ -106,7 +106,7 @@ private slots:
             }
         });
         const QRect frame =
-            shownFrame([] { CKeltoApp::instance()->router().execute(Cmd::ViewProperties); });
+            shownFrame([] { TestSupport::currentApp()->router().execute(Cmd::ViewProperties); });
         QVERIFY(!frame.isNull());
         QVERIFY(area(started.frame()).contains(frame));
         const QString native = QDir::toNativeSeparators(path);

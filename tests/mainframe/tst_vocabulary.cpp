@@ -476,7 +476,7 @@ QStringList flattenSubmenus(QStringList list) {
 class TestVocabulary : public QObject {
     Q_OBJECT
 
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static CommandRouter::State state(int command) { return app().router().state(command); }
 
 private slots:

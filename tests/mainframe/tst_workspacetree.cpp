@@ -24,7 +24,7 @@
 namespace {
 
 CKeltoApp& app() {
-    return *CKeltoApp::instance();
+    return *TestSupport::currentApp();
 }
 DocumentManager& documents() {
     return app().documents();

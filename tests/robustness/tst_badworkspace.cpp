@@ -16,8 +16,8 @@
 class TestBadWorkspace : public QObject {
     Q_OBJECT
 
-    static bool run(int command) { return CKeltoApp::instance()->router().execute(command); }
-    static AppState& state() { return CKeltoApp::instance()->state(); }
+    static bool run(int command) { return TestSupport::currentApp()->router().execute(command); }
+    static AppState& state() { return TestSupport::currentApp()->state(); }
 
     // A workspace file in folder listing one source file beside it.
     static QString workspaceIn(const QString& folder) {

@@ -46,7 +46,7 @@ class TestSpecialFiles : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    static CKeltoApp& app() { return *CKeltoApp::instance(); }
+    static CKeltoApp& app() { return *TestSupport::currentApp(); }
     static bool run(int command) { return app().router().execute(command); }
     static QStringList openPaths() {
         QStringList paths;

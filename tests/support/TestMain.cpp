@@ -8,6 +8,7 @@
 
 TestSupport::StartedApp::StartedApp(const QStringList& arguments)
     : m_app(std::make_unique<CKeltoApp>()) {
+    s_current = m_app.get();
     m_started = m_app->InitInstance(CKeltoApp::parseCommandLine(arguments));
 }
 
@@ -21,6 +22,8 @@ TestSupport::StartedApp::~StartedApp() {
         qWarning("an exception escaped closing the documents at the end of the test");
     }
     m_app->ExitInstance();
+    if (s_current == m_app.get())
+        s_current = nullptr;
     m_app.reset();
 }
 

@@ -22,10 +22,20 @@ public:
     CKeltoApp& app() { return *m_app; }
     CMainFrame& frame();
 
+    // The application object of the newest StartedApp while it exists, for tests that reach
+    // it from helpers that are not handed it.
+    static CKeltoApp* current() { return s_current; }
+
 private:
     std::unique_ptr<CKeltoApp> m_app;
     bool m_started = false;
+    static inline CKeltoApp* s_current = nullptr;
 };
+
+// The application object of the test that runs; see StartedApp::current.
+inline CKeltoApp* currentApp() {
+    return StartedApp::current();
+}
 } // namespace TestSupport
 
 #define VKELTO_TEST_MAIN(TestObject)                                                               \

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "ScriptedDialogs.h"
+#include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "commands/CommandRouter.h"
 #include "editor/CChildFrame.h"
@@ -21,7 +22,7 @@
 namespace WorkspaceTest {
 
 inline CKeltoApp& app() {
-    return *CKeltoApp::instance();
+    return *TestSupport::currentApp();
 }
 inline AppState& state() {
     return app().state();

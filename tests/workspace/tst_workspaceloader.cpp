@@ -47,7 +47,7 @@ protected:
 
 QStringList openPaths() {
     QStringList paths;
-    for (CKeltoDoc* document : CKeltoApp::instance()->documents().documents())
+    for (CKeltoDoc* document : TestSupport::currentApp()->documents().documents())
         paths << document->GetPathName();
     return paths;
 }
