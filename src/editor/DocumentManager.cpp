@@ -9,6 +9,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DiskWatch.h"
+#include "editor/DocumentRecovery.h"
 #include "editor/FindReplace.h"
 #include "editor/TextFile.h"
 #include "platform/ProfileKeys.h"
@@ -29,7 +30,8 @@ const RecentList kRecentFiles(ProfileKeys::kRecentFileList, "File", ProfileKeys:
 } // namespace
 
 DocumentManager::DocumentManager(QObject* parent)
-    : QObject(parent), m_findReplace(new FindReplace(this)), m_diskWatch(new DiskWatch(*this)) {}
+    : QObject(parent), m_findReplace(new FindReplace(this)), m_diskWatch(new DiskWatch(*this)),
+      m_recovery(new DocumentRecovery(*m_diskWatch, this)) {}
 
 void DocumentManager::setMdiArea(QMdiArea* area) {
     m_area = area;
@@ -62,6 +64,7 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     if (m_area)
         m_area->addSubWindow(frame);
     view->OnInitialUpdate();
+    m_recovery->watch(*document);
     frame->ActivateFrame();
     if (m_area)
         m_area->setActiveSubWindow(frame);
@@ -156,6 +159,7 @@ bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
         return false;
     }
     document.setUtf8Mark(file.utf8Mark);
+    m_recovery->discard(document);
     view.SetSel(start, end);
     view.LineScroll(firstLine - view.GetFirstVisibleLine());
     m_diskWatch->recordRead(document, before);
@@ -238,6 +242,7 @@ bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path,
         return false;
     }
     document.SetModifiedFlag(false);
+    m_recovery->discard(document);
     if (path == document.GetPathName())
         m_diskWatch->recordRead(document, DiskWatch::stampOf(path));
     return true;
@@ -267,6 +272,8 @@ bool DocumentManager::CloseDocument(CKeltoDoc& document, bool ask) {
 }
 
 void DocumentManager::destroyDocument(CKeltoDoc& document) {
+    // Closed by the user's choice: what was not saved was not wanted.
+    m_recovery->discard(document);
     m_diskWatch->forget(document);
     emit openFileEntryRemoved(document.name());
     m_documents.removeOne(&document);

@@ -14,6 +14,7 @@ class CChildFrame;
 class CKeltoDoc;
 class CKeltoView;
 class DiskWatch;
+class DocumentRecovery;
 class FindReplace;
 class QMdiArea;
 class QPrinter;
@@ -83,6 +84,8 @@ public:
     QPrinter& printer();
 
     FindReplace& findReplace() { return *m_findReplace; }
+    // The recovery files of the documents' unsaved changes.
+    DocumentRecovery& recovery() { return *m_recovery; }
     // What the layers add to the command map of each view made from now on.
     ViewCommandSources& viewCommandSources() { return m_viewCommandSources; }
     // Where the active view publishes its caret for the status bar; none, nothing is published.
@@ -120,4 +123,5 @@ private:
     ViewCommandSources m_viewCommandSources;
     CaretStatus* m_caretStatus = nullptr;
     DiskWatch* m_diskWatch;
+    DocumentRecovery* m_recovery;
 };
