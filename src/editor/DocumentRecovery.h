@@ -29,6 +29,8 @@ public:
     bool startSession(const QString& folderPath, QString* refusal);
     // The folder of the started session, or nullptr.
     RecoveryFolder* folder() const { return m_folder.get(); }
+    // How long a change may wait before it is in its document's recovery file.
+    std::chrono::milliseconds delay() const { return m_delay; }
     void setDelay(std::chrono::milliseconds delay);
 
     // Follows the view's changes from now on.
