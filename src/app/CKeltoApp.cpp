@@ -14,6 +14,7 @@
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/DocumentRecovery.h"
+#include "editor/RecoveryOffer.h"
 #include "editor/ViewCommands.h"
 #include "internet/CTipDlg.h"
 #include "internet/InternetViewCommands.h"
@@ -182,6 +183,7 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
         m_documents->OpenDocumentFile(file);
 
     m_mainFrame->show();
+    RecoveryOffer::run(*m_documents);
 
     const IntSetting colourKeys[] = {ProfileKeys::CFComment, ProfileKeys::CFDirectives,
                                      ProfileKeys::CFInstructions, ProfileKeys::CFRegisters,

@@ -15,6 +15,7 @@
 #include "platform/ProfileKeys.h"
 #include "platform/RecentList.h"
 #include "platform/UserDialogs.h"
+#include "recovery/RecoveryState.h"
 
 namespace {
 
@@ -130,6 +131,37 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     emit openFileEntryAdded(document->GetPathName());
     addRecentFile(document->GetPathName());
     emit documentsChanged();
+    return document;
+}
+
+CKeltoDoc* DocumentManager::OpenRecovered(const RecoveryState& state, bool asUntitled) {
+    const bool untitled = asUntitled || state.header.untitled;
+    const QString name = fullPath(state.header.name);
+    if (!untitled && openDocumentOf(name))
+        return OpenDocumentFile(name); // already open: that window is the file's one
+    CKeltoDoc* document = untitled ? OnFileNew() : createDocument(name);
+    CKeltoView& view = *document->view();
+    try {
+        view.setContent(state.text);
+    } catch (const std::bad_alloc&) {
+        destroyDocument(*document);
+        UserDialogs::message(
+            QString("Cannot recover \"%1\":\n%2")
+                .arg(state.header.name, "There is not enough memory to hold its text."),
+            UserDialogs::Icon::Warning);
+        return nullptr;
+    }
+    document->setUtf8Mark(state.header.encoding == RecoveryHeader::Encoding::Utf8WithMark);
+    view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                       static_cast<unsigned long>(state.header.caret));
+    if (!untitled) {
+        document->SetPathName(name);
+        m_diskWatch->recordRead(*document, DiskWatch::stampOf(name));
+        emit openFileEntryAdded(name);
+        emit documentsChanged();
+    }
+    // Never saved without the user's Save: the text stands apart from the file until then.
+    view.SetModified(true);
     return document;
 }
 

@@ -18,6 +18,7 @@ class DocumentRecovery;
 class FindReplace;
 class QMdiArea;
 class QPrinter;
+struct RecoveryState;
 
 // The document layer: makes, opens, saves and closes source documents, each with its child
 // window and view, and keeps the recent-file list.
@@ -40,6 +41,9 @@ public:
     // Opens the file, or activates the window of a document already open under the same
     // canonical path. Reports a file that cannot be read and returns nullptr.
     CKeltoDoc* OpenDocumentFile(const QString& path);
+    // A new document holding the recovered text and caret, marked modified: under its file's
+    // name, or untitled when it had none or when asUntitled.
+    CKeltoDoc* OpenRecovered(const RecoveryState& state, bool asUntitled);
     // Reads the document's file again into its window, keeping the caret where it was. A file
     // that cannot be read is reported and the text kept; false then.
     bool ReloadDocument(CKeltoDoc& document);
