@@ -14,6 +14,8 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/DocumentRecovery.h"
+#include "editor/RecoveryOffer.h"
 #include "editor/ViewCommands.h"
 #include "internet/CTipDlg.h"
 #include "internet/InternetViewCommands.h"
@@ -23,6 +25,7 @@
 #include "platform/Profile.h"
 #include "platform/ProfileKeys.h"
 #include "platform/UserDialogs.h"
+#include "recovery/RecoveryFolder.h"
 #include "workspace/RecentWorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceLoader.h"
@@ -162,6 +165,10 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     if (m_singleInstance->claim(commandLine.openRequests, commandLine.workspace) ==
         SingleInstance::Claim::Delivered)
         return false;
+    // Only the running copy keeps recovery files, under a session of its own.
+    QString refusal;
+    if (!m_documents->recovery().startSession(RecoveryFolder::defaultPath(), &refusal))
+        UserDialogs::message(DocumentRecovery::failureMessage(refusal), UserDialogs::Icon::Warning);
 
     if (!StartupHooks::CheckInstallLocation())
         return false;
@@ -183,6 +190,7 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
         m_documents->OpenDocumentFile(file);
 
     m_mainFrame->show();
+    RecoveryOffer::run(*m_documents);
 
     const IntSetting colourKeys[] = {ProfileKeys::CFComment, ProfileKeys::CFDirectives,
                                      ProfileKeys::CFInstructions, ProfileKeys::CFRegisters,

@@ -104,6 +104,8 @@ public:
     int characterOf(long position) const;
     // The text from position from up to (not including) position to.
     QString textBetween(long from, long to) const;
+    // The text's bytes from position from up to (not including) position to.
+    QByteArray bytesBetween(long from, long to) const;
 
     // Change notices (SC_MOD_... bits) asked for on behalf of one part of the program and no
     // longer wanted by it: the control reports a notice while any part still wants it, so
@@ -135,8 +137,6 @@ private:
     void makeRoomFor(const QString& text);
     void releaseCharacterIndex();
     void allocateCharacterIndex();
-    // The text's bytes from position from up to (not including) position to.
-    QByteArray bytesBetween(long from, long to) const;
     QString decode(const QByteArray& bytes) const;
     // Throws std::bad_alloc, leaving the view empty, when the control could not hold the text.
     void failOnBadAlloc();

@@ -33,6 +33,9 @@ public:
     // file was read, or just after the program wrote it.
     void recordRead(const CKeltoDoc& document, const Stamp& stamp);
     void forget(const CKeltoDoc& document);
+    // The file as it was when the document's text was read from it or saved to it; a stamp of
+    // no file when the document has none.
+    Stamp readStamp(const CKeltoDoc& document) const { return m_entries.value(&document).read; }
     // Whether the file at path has changed since the document's text was read from it or
     // saved to it. A file that is no longer there has nothing a save could overwrite.
     bool changedSinceRead(const CKeltoDoc& document, const QString& path) const;

@@ -9,11 +9,13 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DiskWatch.h"
+#include "editor/DocumentRecovery.h"
 #include "editor/FindReplace.h"
 #include "editor/TextFile.h"
 #include "platform/ProfileKeys.h"
 #include "platform/RecentList.h"
 #include "platform/UserDialogs.h"
+#include "recovery/RecoveryState.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ const RecentList kRecentFiles(ProfileKeys::kRecentFileList, "File", ProfileKeys:
 } // namespace
 
 DocumentManager::DocumentManager(QObject* parent)
-    : QObject(parent), m_findReplace(new FindReplace(this)), m_diskWatch(new DiskWatch(*this)) {}
+    : QObject(parent), m_findReplace(new FindReplace(this)), m_diskWatch(new DiskWatch(*this)),
+      m_recovery(new DocumentRecovery(*m_diskWatch, this)) {}
 
 void DocumentManager::setMdiArea(QMdiArea* area) {
     m_area = area;
@@ -62,6 +65,7 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     if (m_area)
         m_area->addSubWindow(frame);
     view->OnInitialUpdate();
+    m_recovery->watch(*document);
     frame->ActivateFrame();
     if (m_area)
         m_area->setActiveSubWindow(frame);
@@ -130,6 +134,37 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     return document;
 }
 
+CKeltoDoc* DocumentManager::OpenRecovered(const RecoveryState& state, bool asUntitled) {
+    const bool untitled = asUntitled || state.header.untitled;
+    const QString name = fullPath(state.header.name);
+    if (!untitled && openDocumentOf(name))
+        return OpenDocumentFile(name); // already open: that window is the file's one
+    CKeltoDoc* document = untitled ? OnFileNew() : createDocument(name);
+    CKeltoView& view = *document->view();
+    try {
+        view.setContent(state.text);
+    } catch (const std::bad_alloc&) {
+        destroyDocument(*document);
+        UserDialogs::message(
+            QString("Cannot recover \"%1\":\n%2")
+                .arg(state.header.name, "There is not enough memory to hold its text."),
+            UserDialogs::Icon::Warning);
+        return nullptr;
+    }
+    document->setUtf8Mark(state.header.encoding == RecoveryHeader::Encoding::Utf8WithMark);
+    view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                       static_cast<unsigned long>(state.header.caret));
+    if (!untitled) {
+        document->SetPathName(name);
+        m_diskWatch->recordRead(*document, DiskWatch::stampOf(name));
+        emit openFileEntryAdded(name);
+        emit documentsChanged();
+    }
+    // Never saved without the user's Save: the text stands apart from the file until then.
+    view.SetModified(true);
+    return document;
+}
+
 bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
     const QString path = document.GetPathName();
     const DiskWatch::Stamp before = DiskWatch::stampOf(path);
@@ -156,6 +191,7 @@ bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
         return false;
     }
     document.setUtf8Mark(file.utf8Mark);
+    m_recovery->discard(document);
     view.SetSel(start, end);
     view.LineScroll(firstLine - view.GetFirstVisibleLine());
     m_diskWatch->recordRead(document, before);
@@ -238,6 +274,7 @@ bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path,
         return false;
     }
     document.SetModifiedFlag(false);
+    m_recovery->discard(document);
     if (path == document.GetPathName())
         m_diskWatch->recordRead(document, DiskWatch::stampOf(path));
     return true;
@@ -267,6 +304,8 @@ bool DocumentManager::CloseDocument(CKeltoDoc& document, bool ask) {
 }
 
 void DocumentManager::destroyDocument(CKeltoDoc& document) {
+    // Closed by the user's choice: what was not saved was not wanted.
+    m_recovery->discard(document);
     m_diskWatch->forget(document);
     emit openFileEntryRemoved(document.name());
     m_documents.removeOne(&document);

@@ -16,9 +16,11 @@ class CChildFrame;
 class CKeltoDoc;
 class CKeltoView;
 class DiskWatch;
+class DocumentRecovery;
 class FindReplace;
 class QMdiArea;
 class QPrinter;
+struct RecoveryState;
 
 // The document layer: makes, opens, saves and closes source documents, each with its child
 // window and view, and keeps the recent-file list.
@@ -41,6 +43,9 @@ public:
     // Opens the file, or activates the window of a document already open under the same
     // canonical path. Reports a file that cannot be read and returns nullptr.
     CKeltoDoc* OpenDocumentFile(const QString& path);
+    // A new document holding the recovered text and caret, marked modified: under its file's
+    // name, or untitled when it had none or when asUntitled.
+    CKeltoDoc* OpenRecovered(const RecoveryState& state, bool asUntitled);
     // Reads the document's file again into its window, keeping the caret where it was. A file
     // that cannot be read is reported and the text kept; false then.
     bool ReloadDocument(CKeltoDoc& document);
@@ -85,6 +90,8 @@ public:
     QPrinter& printer();
 
     FindReplace& findReplace() { return *m_findReplace; }
+    // The recovery files of the documents' unsaved changes.
+    DocumentRecovery& recovery() { return *m_recovery; }
     // What the layers add to the command map of each view made from now on.
     ViewCommandSources& viewCommandSources() { return m_viewCommandSources; }
     // Where the active view publishes its caret for the status bar; none, nothing is published.
@@ -126,4 +133,5 @@ private:
     CaretStatus* m_caretStatus = nullptr;
     QPointer<QStatusBar> m_statusBar;
     DiskWatch* m_diskWatch;
+    DocumentRecovery* m_recovery;
 };

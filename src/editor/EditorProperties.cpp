@@ -12,6 +12,7 @@
 #include "editor/ColorPalette.h"
 #include "editor/ColouringSettings.h"
 #include "editor/DocumentManager.h"
+#include "editor/DocumentRecovery.h"
 #include "editor/SyntaxFormatter.h"
 #include "platform/ProfileKeys.h"
 
@@ -149,12 +150,19 @@ CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
     : CPropertyPage("156", parent), m_documents(documents),
       m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
       m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
-      m_tabbed(checkBox("Show windows as tabs", "1088", this)) {
+      m_tabbed(checkBox("Show windows as tabs", "1088", this)),
+      m_recoveryDelay(new QComboBox(this)) {
+    m_recoveryDelay->setObjectName("1089");
     auto* layout = new QVBoxLayout(this);
     for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed}) {
         layout->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
     }
+    auto* delayLabel = new QLabel("Keep unsaved changes for recovery within:", this);
+    delayLabel->setBuddy(m_recoveryDelay);
+    layout->addWidget(delayLabel);
+    layout->addWidget(m_recoveryDelay);
+    connect(m_recoveryDelay, &QComboBox::activated, this, [this] { SetModified(); });
     layout->addStretch();
 }
 
@@ -162,15 +170,31 @@ void CEdOpt3::OnInitDialog() {
     m_loadWorkspace->setChecked(ProfileKeys::loadws.isSet());
     m_emptyTemplate->setChecked(ProfileKeys::empty.isSet());
     m_tabbed->setChecked(ProfileKeys::tabbed.isSet());
+    const std::pair<int, const char*> choices[] = {{500, "half a second"},
+                                                   {1000, "1 second"},
+                                                   {2000, "2 seconds"},
+                                                   {5000, "5 seconds"},
+                                                   {10000, "10 seconds"}};
+    for (const auto& [ms, label] : choices)
+        m_recoveryDelay->addItem(label, ms);
+    // A delay written into the profile by hand is shown as it is, and kept unless changed.
+    const int stored = ProfileKeys::recoverydelay.read();
+    if (m_recoveryDelay->findData(stored) < 0)
+        m_recoveryDelay->addItem(QString("%1 ms").arg(stored), stored);
+    m_recoveryDelay->setCurrentIndex(m_recoveryDelay->findData(stored));
 }
 
 bool CEdOpt3::OnOK() {
     ProfileKeys::loadws.write(m_loadWorkspace->isChecked() ? 1 : 0);
     ProfileKeys::empty.write(m_emptyTemplate->isChecked() ? 1 : 0);
     ProfileKeys::tabbed.write(m_tabbed->isChecked() ? 1 : 0);
-    // The windows change at once, not only at the next start.
-    if (m_documents)
+    const int delay = m_recoveryDelay->currentData().toInt();
+    ProfileKeys::recoverydelay.write(delay);
+    // The windows change at once, not only at the next start; so does the delay.
+    if (m_documents) {
         emit m_documents->tabbedWindowsChosen(m_tabbed->isChecked());
+        m_documents->recovery().setDelay(std::chrono::milliseconds(delay));
+    }
     return true;
 }
 

@@ -56,7 +56,8 @@ private:
     QCheckBox* m_lowerCase;
 };
 
-// "Document": the two start-up options and whether the windows are tabs.
+// "Document": the two start-up options, whether the windows are tabs and how long a change may
+// wait before it is kept for recovery.
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
@@ -72,6 +73,7 @@ private:
     QCheckBox* m_loadWorkspace;
     QCheckBox* m_emptyTemplate;
     QCheckBox* m_tabbed;
+    QComboBox* m_recoveryDelay; // the item data is the delay in milliseconds
 };
 
 namespace EditorProperties {

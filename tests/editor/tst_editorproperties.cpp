@@ -12,6 +12,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/DocumentRecovery.h"
 #include "editor/EditorProperties.h"
 #include "platform/Profile.h"
 #include "platform/ProfileKeys.h"
@@ -44,6 +45,8 @@ private slots:
     void clearingFormattingBlackensTheView();
     void cancelAfterApplyKeepsWhatApplyWrote();
     void documentPageWritesStartUpOptions();
+    void recoveryDelayChoice_data();
+    void recoveryDelayChoice();
     void withoutSourceWindowTheFrameShowsTheSheet();
 
 private:
@@ -252,6 +255,44 @@ void TestEditorProperties::documentPageWritesStartUpOptions() {
     QCOMPARE(shown, QList<bool>({false, true}));
     QCOMPARE(ProfileKeys::loadws.read(), 1);
     QCOMPARE(ProfileKeys::empty.read(), 0);
+}
+
+void TestEditorProperties::recoveryDelayChoice_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("chosenIndex"); // -1: left as shown
+    QTest::addColumn<int>("delay");
+    QTest::newRow("default, kept") << -1 << "2 seconds" << -1 << 2000;
+    QTest::newRow("5 s stored, half a second chosen") << 5000 << "5 seconds" << 0 << 500;
+    QTest::newRow("hand-written value, kept") << 750 << "750 ms" << -1 << 750;
+    QTest::newRow("hand-written value, 10 s chosen") << 750 << "750 ms" << 4 << 10000;
+}
+
+// The delay shows as stored and, chosen, is written and applies to the documents at once.
+void TestEditorProperties::recoveryDelayChoice() {
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, chosenIndex);
+    QFETCH(int, delay);
+    if (stored >= 0)
+        ProfileKeys::recoverydelay.write(stored);
+    m_run->newView("");
+    QString shownText;
+    m_run->dialogs->handleDialog([&](QDialog& dialog) {
+        sheetOf(dialog).setCurrentPage(2);
+        auto* choice = control<QComboBox>(dialog, "1089");
+        shownText = choice->currentText();
+        if (chosenIndex >= 0) {
+            choice->setCurrentIndex(chosenIndex);
+            emit choice->activated(chosenIndex);
+        }
+        return press(dialog, "1");
+    });
+    QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
+    QCOMPARE(shownText, shown);
+    QCOMPARE(ProfileKeys::recoverydelay.read(), delay);
+    QCOMPARE(m_run->app->documents().recovery().delay(), std::chrono::milliseconds(delay));
+    QVERIFY(m_run->dialogs->unexpected.isEmpty());
 }
 
 void TestEditorProperties::withoutSourceWindowTheFrameShowsTheSheet() {

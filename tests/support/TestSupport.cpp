@@ -11,6 +11,7 @@ void TestSupport::prepareEnvironment() {
     static QTemporaryDir home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", QDir(home.path()).filePath("state").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", QDir(home.path()).filePath("runtime").toLocal8Bit());
     QDir().mkpath(QDir(home.path()).filePath("runtime"));
     QFile::setPermissions(QDir(home.path()).filePath("runtime"),

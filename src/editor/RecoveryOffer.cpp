@@ -1,0 +1,136 @@
+#include "editor/RecoveryOffer.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "editor/DiskWatch.h"
+#include "editor/DocumentManager.h"
+#include "editor/DocumentRecovery.h"
+#include "platform/UserDialogs.h"
+#include "recovery/RecoveryFile.h"
+#include "recovery/RecoveryFolder.h"
+
+namespace {
+
+QPushButton* button(const QString& label, const QString& id, QWidget* parent) {
+    auto* made = new QPushButton(label, parent);
+    made->setObjectName(id);
+    made->setAutoDefault(false);
+    return made;
+}
+
+bool changedSince(const RecoveryHeader& header) {
+    const DiskWatch::Stamp now = DiskWatch::stampOf(header.name);
+    if (!now.exists)
+        return false; // nothing there for the recovered text to be beside
+    return !header.baseExists || now.size != header.baseSize ||
+           now.modified.toMSecsSinceEpoch() != header.baseModifiedMs ||
+           now.changed.toMSecsSinceEpoch() != header.baseChangedMs;
+}
+
+} // namespace
+
+RecoveryOffer::RecoveryOffer(const QStringList& files, DocumentManager& documents, QWidget* parent)
+    : QDialog(parent), m_documents(documents), m_list(new QTreeWidget(this)) {
+    setObjectName("RecoveryOffer");
+    setWindowTitle("Recover unsaved changes");
+    m_list->setObjectName("files");
+    m_list->setHeaderLabels({"Document", "Last kept", "Size"});
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const QLocale locale;
+    for (const QString& file : files) {
+        const RecoveryFile::Result read = RecoveryFile::read(file);
+        const QFileInfo info(file);
+        auto* item = new QTreeWidgetItem(
+            m_list, {read.state ? read.state->header.name : info.fileName(),
+                     locale.toString(info.lastModified(), QLocale::ShortFormat),
+                     locale.formattedDataSize(read.state ? read.state->text.size() : info.size())});
+        item->setData(0, Qt::UserRole, file);
+        if (!read.state)
+            item->setToolTip(0, read.refusal);
+    }
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("VKELTO ended without saving these documents. Recover their "
+                                 "unsaved changes, discard them, or decide later:",
+                                 this));
+    layout->addWidget(m_list);
+    auto* buttons = new QDialogButtonBox(this);
+    const std::tuple<const char*, const char*, Action, bool> actions[] = {
+        {"&Recover", "recover", Action::Recover, false},
+        {"&Discard", "discard", Action::Discard, false},
+        {"&Later", "later", Action::Later, false},
+        {"Recover &All", "recoverAll", Action::Recover, true},
+        {"Discard A&ll", "discardAll", Action::Discard, true},
+        {"All La&ter", "laterAll", Action::Later, true}};
+    for (const auto& [label, id, action, all] : actions) {
+        QPushButton* made = button(label, id, this);
+        buttons->addButton(made, QDialogButtonBox::ActionRole);
+        connect(made, &QPushButton::clicked, this,
+                [this, chosen = action, every = all] { act(chosen, every); });
+    }
+    layout->addWidget(buttons);
+}
+
+QString RecoveryOffer::changedSinceMessage(const QString& path) {
+    return QString("%1 has changed on disk since its unsaved changes were kept. The file is "
+                   "opened as it is now, and the recovered text beside it in a new window.")
+        .arg(path);
+}
+
+void RecoveryOffer::recover(const QString& file) {
+    const RecoveryFile::Result read = RecoveryFile::read(file);
+    if (!read.state) {
+        UserDialogs::message(read.refusal, UserDialogs::Icon::Warning);
+        return;
+    }
+    const RecoveryState& state = *read.state;
+    bool beside = false;
+    if (!state.header.untitled && changedSince(state.header)) {
+        UserDialogs::message(changedSinceMessage(state.header.name),
+                             UserDialogs::Icon::Information);
+        m_documents.OpenDocumentFile(state.header.name);
+        beside = true;
+    }
+    // The recovered document keeps the changes in a file of its own from now on.
+    if (m_documents.OpenRecovered(state, beside))
+        QFile::remove(file);
+}
+
+void RecoveryOffer::act(Action action, bool all) {
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (all || m_list->topLevelItem(i)->isSelected())
+            items.append(m_list->topLevelItem(i));
+    for (QTreeWidgetItem* item : items) {
+        const QString file = item->data(0, Qt::UserRole).toString();
+        if (action == Action::Recover)
+            recover(file);
+        else if (action == Action::Discard)
+            QFile::remove(file);
+        delete item;
+    }
+    if (m_list->topLevelItemCount() == 0)
+        accept();
+}
+
+void RecoveryOffer::run(DocumentManager& documents) {
+    RecoveryFolder* folder = documents.recovery().folder();
+    if (!folder)
+        return;
+    const QStringList files = folder->takeLeftBehind();
+    if (!files.isEmpty()) {
+        RecoveryOffer offer(files, documents);
+        UserDialogs::current().run(offer);
+    }
+    // What was kept for later is offered again at a later start.
+    folder->releaseLeftBehind();
+}

@@ -1,0 +1,158 @@
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "RunningApp.h"
+#include "editor/DocumentRecovery.h"
+#include "recovery/RecoveryFile.h"
+#include "recovery/RecoveryFolder.h"
+
+namespace {
+
+QStringList recoveryFiles() {
+    return QDir(RecoveryFolder::defaultPath()).entryList({"*.vkr"}, QDir::Files);
+}
+
+// Waits until the one recovery file there is holds the view's text and caret.
+bool recoveryFileHolds(const CKeltoView& view) {
+    const QStringList files = recoveryFiles();
+    if (files.size() != 1)
+        return false;
+    const RecoveryFile::Result read =
+        RecoveryFile::read(QDir(RecoveryFolder::defaultPath()).filePath(files.first()));
+    return read.state && read.state->text == view.content() &&
+           read.state->header.caret == view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+}
+
+} // namespace
+
+// While a document has unsaved changes, the running program keeps them in a recovery file,
+// which goes when they are saved, reverted or closed without saving.
+class TestRecoveryFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void init();
+    void cleanup();
+    void typingIsKept();
+    void fileGoes_data();
+    void fileGoes();
+    void cleanExitLeavesNone();
+};
+
+void TestRecoveryFiles::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir(RecoveryFolder::defaultPath()).removeRecursively();
+}
+
+void TestRecoveryFiles::cleanup() {
+    m_dir.reset();
+}
+
+void TestRecoveryFiles::typingIsKept() {
+    RunningApp program;
+    QVERIFY(program.started);
+    const QString path = QDir(m_dir->path()).filePath("kept.asm");
+    QVERIFY(TestSupport::writeFile(path, "mov ax, 1\r\nint 21h\r\n"));
+    CKeltoDoc* document = program.app->documents().OpenDocumentFile(path);
+    QVERIFY(document);
+    CKeltoView* view = document->view();
+    QVERIFY(recoveryFiles().isEmpty());
+    view->setFocus();
+    QTest::keyClicks(view, "nop ");
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTRY_VERIFY(recoveryFileHolds(*view));
+    const RecoveryFile::Result read =
+        RecoveryFile::read(QDir(RecoveryFolder::defaultPath()).filePath(recoveryFiles().first()));
+    QCOMPARE(read.state->header.name, path);
+    QVERIFY(!read.state->header.untitled);
+    QVERIFY(read.state->header.baseExists);
+    QCOMPARE(read.state->header.baseSize, QFileInfo(path).size());
+    QCOMPARE(read.state->text, QByteArray("nop ov ax, 1\r\nint 21h\r\n"));
+    program.dialogs->answer(UserDialogs::Answer::No);
+    QVERIFY(program.app->documents().CloseDocument(*document));
+    QVERIFY(recoveryFiles().isEmpty());
+    QVERIFY(program.dialogs->unexpected.isEmpty());
+}
+
+enum class Ending { Save, SaveAsUntitled, CloseAnsweredNo, CloseUnasked, UndoToSaved, Reload };
+Q_DECLARE_METATYPE(Ending)
+
+void TestRecoveryFiles::fileGoes_data() {
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<bool>("untitled");
+    QTest::newRow("saved") << Ending::Save << false;
+    QTest::newRow("untitled saved as") << Ending::SaveAsUntitled << true;
+    QTest::newRow("closed, not saved") << Ending::CloseAnsweredNo << false;
+    QTest::newRow("closed without asking") << Ending::CloseUnasked << true;
+    QTest::newRow("undone to the saved text") << Ending::UndoToSaved << false;
+    QTest::newRow("reloaded") << Ending::Reload << false;
+}
+
+void TestRecoveryFiles::fileGoes() {
+    QFETCH(Ending, ending);
+    QFETCH(bool, untitled);
+    RunningApp program;
+    QVERIFY(program.started);
+    DocumentManager& documents = program.app->documents();
+    const QString path = QDir(m_dir->path()).filePath("goes.asm");
+    QVERIFY(TestSupport::writeFile(path, "ret\r\n"));
+    CKeltoDoc* document = untitled ? documents.OnFileNew() : documents.OpenDocumentFile(path);
+    QVERIFY(document);
+    CKeltoView* view = document->view();
+    view->setFocus();
+    QTest::keyClicks(view, "push ax");
+    QTRY_VERIFY(recoveryFileHolds(*view));
+    if (untitled)
+        QVERIFY(RecoveryFile::read(
+                    QDir(RecoveryFolder::defaultPath()).filePath(recoveryFiles().first()))
+                    .state->header.untitled);
+    switch (ending) {
+    case Ending::Save:
+        QVERIFY(documents.DoFileSave(*document));
+        break;
+    case Ending::SaveAsUntitled:
+        program.dialogs->choosePaths({QDir(m_dir->path()).filePath("new.asm")});
+        QVERIFY(documents.DoFileSave(*document));
+        break;
+    case Ending::CloseAnsweredNo:
+        program.dialogs->answer(UserDialogs::Answer::No);
+        QVERIFY(documents.CloseDocument(*document));
+        break;
+    case Ending::CloseUnasked:
+        QVERIFY(documents.CloseDocument(*document, false));
+        break;
+    case Ending::UndoToSaved:
+        while (view->IsModified())
+            view->SendScintilla(QsciScintillaBase::SCI_UNDO);
+        break;
+    case Ending::Reload:
+        QVERIFY(documents.ReloadDocument(*document));
+        break;
+    }
+    QVERIFY(recoveryFiles().isEmpty());
+    QVERIFY(documents.recovery().flush());
+    QVERIFY(recoveryFiles().isEmpty());
+    QVERIFY(program.dialogs->unexpected.isEmpty());
+}
+
+void TestRecoveryFiles::cleanExitLeavesNone() {
+    {
+        RunningApp program;
+        QVERIFY(program.started);
+        CKeltoView* view = program.app->documents().OnFileNew()->view();
+        view->setFocus();
+        QTest::keyClicks(view, "nop");
+        QTRY_VERIFY(recoveryFileHolds(*view));
+        program.dialogs->answer(UserDialogs::Answer::No);
+        QVERIFY(program.app->documents().CloseAllDocuments());
+        QVERIFY(program.dialogs->unexpected.isEmpty());
+    }
+    QVERIFY(recoveryFiles().isEmpty());
+}
+
+VKELTO_TEST_MAIN(TestRecoveryFiles)
+#include "tst_recoveryfiles.moc"
