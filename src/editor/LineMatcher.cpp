@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/SearchPattern.h"
+#include "platform/ControlEscape.h"
 
 namespace {
 
@@ -60,26 +61,9 @@ qsizetype nextIndex(const QString& text, qsizetype index) {
 }
 
 char escaped(QChar c) {
-    switch (c.unicode()) {
-    case 'a':
-        return '\a';
-    case 'b':
-        return '\b';
-    case 'f':
-        return '\f';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    case 'v':
-        return '\v';
-    case '\\':
+    if (c == u'\\')
         return '\\';
-    default:
-        return 0;
-    }
+    return c.unicode() < 0x80 ? controlEscape(static_cast<char>(c.unicode())) : 0;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include "platform/ControlEscape.h"
+
 namespace {
 
 constexpr QLatin1StringView kBytesPrefix("@ByteArray(");
@@ -135,29 +137,9 @@ void appendEscapedKey(const QString& key, QByteArray& out) {
 }
 
 char16_t namedEscape(char c) {
-    switch (c) {
-    case 'a':
-        return '\a';
-    case 'b':
-        return '\b';
-    case 'f':
-        return '\f';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    case 'v':
-        return '\v';
-    case '"':
-    case '?':
-    case '\'':
-    case '\\':
+    if (c == '"' || c == '?' || c == '\'' || c == '\\')
         return static_cast<char16_t>(c);
-    default:
-        return 0;
-    }
+    return static_cast<char16_t>(controlEscape(c));
 }
 
 // A value's text: quotes keep blanks, commas and semicolons, backslash escapes stand for
