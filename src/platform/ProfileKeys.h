@@ -89,6 +89,10 @@ inline constexpr StringSetting runner{kMake, "runner", ""};
 // How a program run through "kelto-dosbox --run" shows itself: 0 its DOSBox window stays open
 // when it ends, 1 the window closes at once, 2 no window and its output shown afterwards.
 inline constexpr IntSetting dosrun{kMake, "dosrun", 0};
+// Which assembler the Make Settings drive: 0 (or absent) KELTO, 1 NASM.
+inline constexpr IntSetting akind{kMake, "akind", 0};
+inline constexpr int kAssemblerKelto = 0;
+inline constexpr int kAssemblerNasm = 1;
 
 // "ProjectCOM": the last choices of the "New .COM project" dialog.
 inline constexpr IntSetting cpu{kProjectCOM, "cpu", 0};
