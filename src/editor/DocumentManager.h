@@ -20,6 +20,7 @@ class DocumentRecovery;
 class FindReplace;
 class QMdiArea;
 class QPrinter;
+class SymbolIndex;
 struct RecoveryState;
 
 // The document layer: makes, opens, saves and closes source documents, each with its child
@@ -32,6 +33,11 @@ public:
 
     void setMdiArea(QMdiArea* area);
     QMdiArea* mdiArea() const { return m_area; }
+
+    // The symbols of the open documents and the workspace, which the application owns and
+    // keeps fed; the views read it for completion, hover and navigation. Null until set.
+    void setSymbolIndex(SymbolIndex* index) { m_symbols = index; }
+    SymbolIndex* symbolIndex() const { return m_symbols; }
 
     // The path a document goes by: absolute, with no "." or ".." left and no doubled
     // separators, so its caption and tree entry name the file as it is ("/a/b/../c" is
@@ -125,6 +131,7 @@ private:
     void addRecentFile(const QString& path);
 
     QMdiArea* m_area = nullptr;
+    SymbolIndex* m_symbols = nullptr;
     QList<CKeltoDoc*> m_documents;
     int m_untitledCount = 0;
     std::unique_ptr<QPrinter> m_printer;
