@@ -4,8 +4,8 @@
 The layers and what each may use are read from the table in ARCHITECTURE.md, so the document
 and the check cannot drift apart. Every `#include "folder/File.h"` of a file in src/<folder>/
 must name its own folder or one its layer may use; the allowed uses must themselves form no
-cycle. Includes listed in scripts/layers-pending.txt are reported but tolerated until they are
-turned around; a listed include that no longer exists fails too, so the list only shrinks.
+cycle. Each layer is the CMake library vkelto_<layer> of src/CMakeLists.txt, which may link
+only the libraries of the layers it may use.
 """
 
 import argparse
@@ -98,15 +98,7 @@ def main():
     if cycle:
         problems.append("the layer table has a cycle: " + " -> ".join(cycle))
 
-    pending_file = args.root / "scripts" / "layers-pending.txt"
-    pending = set()
-    if pending_file.exists():
-        for line in pending_file.read_text(encoding="utf-8").splitlines():
-            if line.strip() and not line.startswith("#"):
-                pending.add(line.strip())
-
     used = {}
-    seen_pending = set()
     for file, number, included, target, folder in read_includes(src):
         if not folder:
             problems.append(f"src/{file}: every source file belongs to the folder of a layer")
@@ -119,27 +111,41 @@ def main():
         used.setdefault(folder, set()).add(target)
         if target in layers[folder]:
             continue
-        key = f"src/{file}: {included}"
-        if key in pending:
-            seen_pending.add(key)
-            continue
         above = target in layers and folder in reachable(layers, target)
         how = "a layer above it" if above else "a layer it may not use"
         problems.append(f"src/{file}:{number}: {folder} includes {included}, {how}")
 
-    for key in sorted(pending - seen_pending):
-        problems.append(f"scripts/layers-pending.txt: {key} is gone; take it off the list")
+    problems += check_libraries(src / "CMakeLists.txt", layers)
 
     cycle = find_cycle(used)
-    if cycle and not seen_pending:
+    if cycle:
         problems.append("the includes of src/ form a cycle: " + " -> ".join(cycle))
 
     for problem in problems:
         print(problem)
-    if seen_pending:
-        print(f"{len(seen_pending)} include(s) still to be turned around "
-              f"(scripts/layers-pending.txt)")
     return 1 if problems else 0
+
+
+LINK = re.compile(r"target_link_libraries\(\s*vkelto_(\w+)([^)]*)\)", re.S)
+
+
+def check_libraries(cmake_file, layers):
+    """Every layer has its library, and a library links only the layers its row names."""
+    text = cmake_file.read_text(encoding="utf-8")
+    problems = []
+    made = set(re.findall(r"^vkelto_layer\((\w+)", text, re.M))
+    for layer in sorted(set(layers) - made):
+        problems.append(f"src/CMakeLists.txt: layer {layer} has no library vkelto_{layer}")
+    for match in LINK.finditer(text):
+        layer, arguments = match.group(1), match.group(2)
+        if layer not in layers:
+            continue
+        for used in re.findall(r"\bvkelto_(\w+)", arguments):
+            if used in layers and used not in layers[layer]:
+                line = text.count("\n", 0, match.start()) + 1
+                problems.append(f"src/CMakeLists.txt:{line}: vkelto_{layer} links vkelto_{used}, "
+                                f"a layer it may not use")
+    return problems
 
 
 def reachable(layers, start):

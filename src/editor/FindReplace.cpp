@@ -117,9 +117,12 @@ long searchOnward(CKeltoView& view, TargetSearch& search, const SearchRequest& r
     return found;
 }
 
+// The match is scrolled into view from its start: scrolling to the caret, its end, can leave
+// the start of a match at a line's start just off the left edge after a search far right.
 void selectTarget(CKeltoView& view, long found) {
-    view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(found), targetEnd(view));
-    view.SendScintilla(Sci::SCI_SCROLLCARET);
+    const long end = targetEnd(view);
+    view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(found), end);
+    view.SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(end), found);
 }
 
 QStatusBar* frameStatusBar(const CKeltoView& view) {

@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 
 // The manual page and the program's --help describe the same options and the same version.
 class TestManPage : public QObject {
@@ -68,5 +68,5 @@ private slots:
     }
 };
 
-VKELTO_TEST_MAIN(TestManPage)
+VKELTO_LAYER_TEST_MAIN(TestManPage)
 #include "tst_manpage.moc"

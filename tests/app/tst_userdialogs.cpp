@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "platform/UserDialogs.h"
 
 using Kind = UserDialogs::FileChoice::Kind;
@@ -98,5 +98,5 @@ private slots:
     }
 };
 
-VKELTO_TEST_MAIN(TestUserDialogs)
+VKELTO_LAYER_TEST_MAIN(TestUserDialogs)
 #include "tst_userdialogs.moc"

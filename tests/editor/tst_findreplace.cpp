@@ -341,6 +341,30 @@ private slots:
         }
     }
 
+    // Searching on from a match far to the right of a long line to one at the start of a
+    // later line scrolls back far enough to show the match whole, not just its end.
+    void aFoundMatchIsShownWhole() {
+        CKeltoView* view = m_run->newView(QByteArray(3000, ' ') + "target\r\ntarget there\r\n");
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        FindReplaceDialog* dialog = open(Cmd::EditFind, "target", false);
+        QVERIFY(dialog);
+        click(dialog, "findNext");
+        QCOMPARE(selection(view), qMakePair(3000, 6));
+        QVERIFY(view->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) > 0);
+        click(dialog, "findNext");
+        QCOMPARE(selection(view), qMakePair(3008, 6));
+        long textLeft = view->SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT);
+        for (unsigned long margin = 0;
+             margin <
+             static_cast<unsigned long>(view->SendScintilla(QsciScintillaBase::SCI_GETMARGINS));
+             ++margin)
+            textLeft += view->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin);
+        const long start = view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        QVERIFY(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, start) >=
+                textLeft);
+    }
+
     void replaceAllOnALongLine_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("length");

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "editor/ColorPalette.h"
 #include "editor/KeywordTable.h"
 
@@ -146,5 +146,5 @@ void TestKeywordTable::paletteNames() {
                           "blue", "magenta", "cyan"}));
 }
 
-VKELTO_TEST_MAIN(TestKeywordTable)
+VKELTO_LAYER_TEST_MAIN(TestKeywordTable)
 #include "tst_keywordtable.moc"

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "internet/CAnimateCtrl.h"
 #include "internet/ProgramResources.h"
 
@@ -57,5 +57,5 @@ private slots:
     }
 };
 
-VKELTO_TEST_MAIN(TestAnimation)
+VKELTO_LAYER_TEST_MAIN(TestAnimation)
 #include "tst_animation.moc"

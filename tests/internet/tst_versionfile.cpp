@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "internet/VersionFile.h"
 
 using VersionFile::Product;
@@ -89,5 +89,5 @@ void TestVersionFile::lines() {
     QTEST(VersionFile::lines(file), "expected");
 }
 
-VKELTO_TEST_MAIN(TestVersionFile)
+VKELTO_LAYER_TEST_MAIN(TestVersionFile)
 #include "tst_versionfile.moc"

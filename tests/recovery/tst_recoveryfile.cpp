@@ -5,7 +5,7 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "recovery/RecoveryFile.h"
 #include "recovery/RecoveryJournal.h"
 
@@ -281,5 +281,5 @@ void TestRecoveryFile::replacesFileWhole() {
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"document.vkr"});
 }
 
-VKELTO_TEST_MAIN(TestRecoveryFile)
+VKELTO_LAYER_TEST_MAIN(TestRecoveryFile)
 #include "tst_recoveryfile.moc"

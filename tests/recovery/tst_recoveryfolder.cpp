@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "recovery/RecoveryFolder.h"
 
 namespace {
@@ -223,5 +223,5 @@ void TestRecoveryFolder::endedCopyWithoutFilesLeavesNothing() {
     QCOMPARE(QDir(recovery).entryList(QDir::Files), QStringList());
 }
 
-VKELTO_TEST_MAIN(TestRecoveryFolder)
+VKELTO_LAYER_TEST_MAIN(TestRecoveryFolder)
 #include "tst_recoveryfolder.moc"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "editor/TextFile.h"
 #include "workspace/WorkspaceFile.h"

@@ -3,7 +3,7 @@
 #include <QMutex>
 
 #include "SymbolTestSupport.h"
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "symbols/SymbolIndex.h"
 
 using FileState = SymbolIndex::FileState;
@@ -287,5 +287,5 @@ void TestSymbolIndex::destroyedWhileReading() {
     QVERIFY(announced.isEmpty());
 }
 
-VKELTO_TEST_MAIN(TestSymbolIndex)
+VKELTO_LAYER_TEST_MAIN(TestSymbolIndex)
 #include "tst_symbolindex.moc"

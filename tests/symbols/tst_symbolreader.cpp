@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "SymbolTestSupport.h"
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "symbols/SymbolReader.h"
 
 using SymbolReader::Dialect;
@@ -146,5 +146,5 @@ void TestSymbolReader::withoutKeywordsEveryWordMayBeAName() {
     QCOMPARE(describe(SymbolReader::read("ES: movsb\n")), QStringList{"label ES 0:0"});
 }
 
-VKELTO_TEST_MAIN(TestSymbolReader)
+VKELTO_LAYER_TEST_MAIN(TestSymbolReader)
 #include "tst_symbolreader.moc"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "symbols/SymbolSuggestions.h"
 
 class TestSymbolSuggestions : public QObject {
@@ -70,5 +70,5 @@ void TestSymbolSuggestions::closest() {
     QCOMPARE(SymbolSuggestions::closest(word, names), expected);
 }
 
-VKELTO_TEST_MAIN(TestSymbolSuggestions)
+VKELTO_LAYER_TEST_MAIN(TestSymbolSuggestions)
 #include "tst_symbolsuggestions.moc"

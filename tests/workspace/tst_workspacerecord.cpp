@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "TestMain.h"
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceRecord.h"
@@ -173,5 +173,5 @@ private slots:
     }
 };
 
-VKELTO_TEST_MAIN(TestWorkspaceRecord)
+VKELTO_LAYER_TEST_MAIN(TestWorkspaceRecord)
 #include "tst_workspacerecord.moc"
