@@ -28,7 +28,7 @@ constexpr int kDisclaimerLines = 6;
 InstallLocationDialog::InstallLocationDialog(const QString& folder, QWidget* parent)
     : QDialog(parent), m_disclaimer(new QPlainTextEdit), m_folder(new QLineEdit),
       m_accept(new QPushButton("Accept")) {
-    setObjectName("152");
+    setObjectName(Control::Dialog);
     setWindowTitle("First Time Install");
 
     auto* intro = new QLabel("Either this is the first time install window or the path below "
@@ -37,7 +37,7 @@ InstallLocationDialog::InstallLocationDialog(const QString& folder, QWidget* par
     intro->setAlignment(Qt::AlignCenter);
     intro->setWordWrap(true);
 
-    m_disclaimer->setObjectName("1031");
+    m_disclaimer->setObjectName(Control::Disclaimer);
     m_disclaimer->setReadOnly(true);
     // Wrapped at the box's width: its lines are longer than the box is wide.
     m_disclaimer->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -46,13 +46,13 @@ InstallLocationDialog::InstallLocationDialog(const QString& folder, QWidget* par
                                  2 * m_disclaimer->frameWidth() +
                                  int(m_disclaimer->document()->documentMargin() * 2));
 
-    m_folder->setObjectName("1032");
+    m_folder->setObjectName(Control::Folder);
     auto* browse = new QPushButton("...");
-    browse->setObjectName("1033");
-    m_accept->setObjectName("1");
+    browse->setObjectName(Control::Browse);
+    m_accept->setObjectName(Control::Accept);
     m_accept->setDefault(true);
     auto* cancel = new QPushButton("Cancel");
-    cancel->setObjectName("2");
+    cancel->setObjectName(Control::Cancel);
 
     auto* group = new QGroupBox("Please enter directory where this");
     auto* groupLayout = new QVBoxLayout(group);

@@ -12,18 +12,18 @@ using DialogControls::readOnlyBox;
 
 CNoErrorsDialog::CNoErrorsDialog(const QString& elapsed, const QString& size, QWidget* parent)
     : QDialog(parent) {
-    setObjectName("172");
+    setObjectName(Control::Dialog);
     setWindowTitle("No Errors Returned");
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel("KELTO found no errors with your code.", this);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     auto* boxes = new QFormLayout;
-    boxes->addRow("Elapsed Time:", readOnlyBox(this, "1075", elapsed));
-    boxes->addRow("Executable Size:", readOnlyBox(this, "1074", size));
+    boxes->addRow("Elapsed Time:", readOnlyBox(this, Control::ElapsedTime, elapsed));
+    boxes->addRow("Executable Size:", readOnlyBox(this, Control::ExecutableSize, size));
     layout->addLayout(boxes);
     auto* done = new QPushButton("Done", this);
-    done->setObjectName("1");
+    done->setObjectName(Control::Ok);
     done->setDefault(true);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(done, 0, Qt::AlignCenter);

@@ -119,5 +119,8 @@ enum : int {
     // Status panes refreshed like commands.
     CaretPane = 101,
     ModifiedPane = 103,
+    // The keyboard's lock keys, shown from the keyboard's own state.
+    CapsLockPane = 59137,
+    NumLockPane = 59138,
 };
 } // namespace Cmd

@@ -12,7 +12,7 @@
 
 CAboutDlg::CAboutDlg(const CommandRouter::ExceptionHandler& report, QWidget* parent)
     : QDialog(parent) {
-    setObjectName("100");
+    setObjectName(Control::Dialog);
     setWindowTitle("About kelto");
     DialogUnits::setUp(*this, "MS Sans Serif", 8, 200, 90);
 
@@ -26,13 +26,13 @@ CAboutDlg::CAboutDlg(const CommandRouter::ExceptionHandler& report, QWidget* par
     purpose->setAlignment(Qt::AlignCenter);
 
     auto* done = new QPushButton("Done");
-    done->setObjectName("1");
+    done->setObjectName(Control::Ok);
     done->setDefault(true);
     auto* site = new QPushButton(WebLinks::productPage());
-    site->setObjectName("1069");
+    site->setObjectName(Control::Site);
     site->setAutoDefault(false);
     auto* version = new QPushButton("v??.??.??");
-    version->setObjectName("1070");
+    version->setObjectName(Control::Version);
     version->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
@@ -50,7 +50,7 @@ CAboutDlg::CAboutDlg(const CommandRouter::ExceptionHandler& report, QWidget* par
 }
 
 void CAboutDlg::OnInitDialog() {
-    if (auto* version = findChild<QPushButton*>("1070"))
+    if (auto* version = findChild<QPushButton*>(Control::Version))
         version->setText(kVersionText);
 }
 

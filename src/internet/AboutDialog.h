@@ -8,6 +8,15 @@
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "100";
+        static constexpr const char* Ok = "1";
+        static constexpr const char* Site = "1069";
+        static constexpr const char* Version = "1070";
+    };
+
     // A failed version check goes to report.
     explicit CAboutDlg(const CommandRouter::ExceptionHandler& report, QWidget* parent = nullptr);
 

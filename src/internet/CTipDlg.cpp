@@ -15,7 +15,7 @@
 CTipDlg::CTipDlg(QWidget* parent)
     : QDialog(parent), m_tip(new QTextEdit),
       m_startupBox(new QCheckBox("&Display tips at startup?")) {
-    setObjectName("158");
+    setObjectName(Control::Dialog);
     setWindowTitle("Tip of the Day");
     DialogUnits::setUp(*this, "Courier New", 9, 239, 150);
 
@@ -23,15 +23,15 @@ CTipDlg::CTipDlg(QWidget* parent)
     iconPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     iconPanel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     iconPanel->setPixmap(ProgramResources::applicationIcon().pixmap(32, 32));
-    m_tip->setObjectName("1042");
+    m_tip->setObjectName(Control::Tip);
     m_tip->setReadOnly(true);
     m_tip->setAcceptRichText(false);
-    m_startupBox->setObjectName("1044");
+    m_startupBox->setObjectName(Control::ShowAtStartup);
     auto* next = new QPushButton("&Next tip...");
-    next->setObjectName("1043");
+    next->setObjectName(Control::NextTip);
     next->setDefault(true);
     auto* close = new QPushButton("&Close");
-    close->setObjectName("2");
+    close->setObjectName(Control::Close);
     close->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);

@@ -10,6 +10,16 @@ class QTextEdit;
 class CTipDlg : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "158";
+        static constexpr const char* Tip = "1042";
+        static constexpr const char* ShowAtStartup = "1044";
+        static constexpr const char* NextTip = "1043";
+        static constexpr const char* Close = "2";
+    };
+
     explicit CTipDlg(QWidget* parent = nullptr);
 
     static constexpr const char* kTip =

@@ -50,11 +50,13 @@ QGroupBox* productGroup(const QString& title, QLineEdit* version, QLineEdit* dat
 
 CVersionCheckDlg::CVersionCheckDlg(CommandRouter::ExceptionHandler report, QWidget* parent)
     : QDialog(parent), m_report(std::move(report)),
-      m_animation(new CAnimateCtrl), m_environment{fieldEdit("1060"), fieldEdit("1063"),
-                                                   commentsEdit("1061")},
-      m_assembler{fieldEdit("1062"), fieldEdit("1064"), commentsEdit("1065")},
+      m_animation(new CAnimateCtrl), m_environment{fieldEdit(Control::EnvironmentVersion),
+                                                   fieldEdit(Control::EnvironmentDate),
+                                                   commentsEdit(Control::EnvironmentComments)},
+      m_assembler{fieldEdit(Control::AssemblerVersion), fieldEdit(Control::AssemblerDate),
+                  commentsEdit(Control::AssemblerComments)},
       m_hangup(new QCheckBox("Hangup when Done?")) {
-    setObjectName("168");
+    setObjectName(Control::Dialog);
     setWindowTitle("Version Check");
     DialogUnits::setUp(*this, "Courier New", 9, 227, 228);
 
@@ -62,15 +64,15 @@ CVersionCheckDlg::CVersionCheckDlg(CommandRouter::ExceptionHandler report, QWidg
         "To retreive version information from the internet, press the \"Get Info\" button below");
     intro->setAlignment(Qt::AlignCenter);
     intro->setWordWrap(true);
-    m_animation->setObjectName("1072");
+    m_animation->setObjectName(Control::Animation);
 
     auto* getInfo = new QPushButton("&Get Info");
-    getInfo->setObjectName("2");
+    getInfo->setObjectName(Control::GetInfo);
     getInfo->setDefault(true);
     auto* close = new QPushButton("Close");
-    close->setObjectName("1");
+    close->setObjectName(Control::Close);
     close->setAutoDefault(false);
-    m_hangup->setObjectName("1058");
+    m_hangup->setObjectName(Control::HangUp);
     m_hangup->setEnabled(false);
     m_hangup->setLayoutDirection(Qt::RightToLeft);
 

@@ -16,6 +16,22 @@ class QPlainTextEdit;
 class CVersionCheckDlg : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "168";
+        static constexpr const char* EnvironmentVersion = "1060";
+        static constexpr const char* EnvironmentDate = "1063";
+        static constexpr const char* EnvironmentComments = "1061";
+        static constexpr const char* AssemblerVersion = "1062";
+        static constexpr const char* AssemblerDate = "1064";
+        static constexpr const char* AssemblerComments = "1065";
+        static constexpr const char* Animation = "1072";
+        static constexpr const char* GetInfo = "2";
+        static constexpr const char* Close = "1";
+        static constexpr const char* HangUp = "1058";
+    };
+
     // A failed fetch goes to report, as an exception of the command kGetInfoId.
     explicit CVersionCheckDlg(CommandRouter::ExceptionHandler report, QWidget* parent = nullptr);
 

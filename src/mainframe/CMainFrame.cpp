@@ -284,12 +284,14 @@ void CMainFrame::trackPopup(int position, const QPoint& globalPosition) {
 }
 
 void CMainFrame::createToolBars() {
+    // A bar's buttons by their commands, kSeparator where a gap divides them.
+    constexpr int kSeparator = 0;
     auto makeBar = [this](int id, const QString& title, const std::vector<int>& buttons) {
         auto* bar = new QToolBar(title, this);
         bar->setObjectName(barName(id));
         bar->setIconSize(QSize(16, 15));
         for (int button : buttons) {
-            if (button == 0)
+            if (button == kSeparator)
                 bar->addSeparator();
             else
                 bar->addAction(m_actions.value(button));
@@ -298,13 +300,17 @@ void CMainFrame::createToolBars() {
         return bar;
     };
 
-    QToolBar* buttonBar = makeBar(ButtonBarId, "Button toolbar",
-                                  {57600, 57601, 57603, 32774, 0,     57635, 57634, 57637, 0,
-                                   57607, 57609, 0,     57643, 57644, 0,     32806, 0,     32785,
-                                   32784, 32786, 32795, 0,     32777, 0,     57664, 57669});
+    QToolBar* buttonBar =
+        makeBar(ButtonBarId, "Button toolbar",
+                {Cmd::FileNew,      Cmd::FileOpen, Cmd::FileSave,    Cmd::SaveAll,  kSeparator,
+                 Cmd::EditCut,      Cmd::EditCopy, Cmd::EditPaste,   kSeparator,    Cmd::Print,
+                 Cmd::PrintPreview, kSeparator,    Cmd::EditUndo,    Cmd::EditRedo, kSeparator,
+                 Cmd::Refresh,      kSeparator,    Cmd::CheckSyntax, Cmd::Assemble, Cmd::Build,
+                 Cmd::Execute,      kSeparator,    Cmd::BuildWindow, kSeparator,    Cmd::About,
+                 Cmd::ContextHelp});
     buttonBar->setMinimumHeight(32);
 
-    QToolBar* findBar = makeBar(FindBarId, "Find toolbar", {32853});
+    QToolBar* findBar = makeBar(FindBarId, "Find toolbar", {Cmd::FindNow});
     findBar->setMinimumHeight(32);
     findBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     m_findBox = new FindBox;
@@ -319,7 +325,8 @@ void CMainFrame::createToolBars() {
     findBar->setMinimumWidth(findBar->sizeHint().width() - m_findBox->sizeHint().width() +
                              m_findBox->minimumSizeHint().width());
 
-    QToolBar* insertBar = makeBar(InsertBarId, "Insert toolbar", {32813, 32854, 32862});
+    QToolBar* insertBar = makeBar(InsertBarId, "Insert toolbar",
+                                  {Cmd::InsertFileAsText, Cmd::CommentBlock, Cmd::InsertSignature});
     insertBar->setMinimumHeight(32);
     insertBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
 
@@ -361,9 +368,9 @@ void CMainFrame::createStatusBar() {
     };
     addPane(Cmd::CaretPane, "Ln ????, Col ???");
     addPane(Cmd::ModifiedPane, "MOD");
-    addPane(59137, "CAP");
-    addPane(59138, "NUM");
-    new LockKeyPanes(*m_panes.value(59137), *m_panes.value(59138), this);
+    addPane(Cmd::CapsLockPane, "CAP");
+    addPane(Cmd::NumLockPane, "NUM");
+    new LockKeyPanes(*m_panes.value(Cmd::CapsLockPane), *m_panes.value(Cmd::NumLockPane), this);
     bar->showMessage(CommandTable::kIdlePrompt);
     connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& message) {
         if (message.isEmpty())

@@ -122,23 +122,25 @@ QPushButton* button(const char* id, const QString& text) {
 } // namespace
 
 CFindInFilesDlg::CFindInFilesDlg(DocumentManager& documents, QWidget* parent)
-    : QDialog(parent), m_documents(documents), m_findEdit(scrollingEdit("1047")),
-      m_fileFindEdit(scrollingEdit("1054")), m_foundList(new QListWidget),
-      m_matchCaseBox(checkBox("1048", " Match Case")),
-      m_wholeWordBox(checkBox("1049", " Match Whole Word")), m_allBox(checkBox("1053", " all")),
-      m_asmBox(checkBox("1050", " .asm")), m_incBox(checkBox("1051", " .inc")),
-      m_txtBox(checkBox("1052", " .txt")), m_driveList(new QComboBox),
-      m_findButton(button("1", "Find")), m_findFileButton(button("3", "Find File")),
-      m_openButton(button("4", "Open")) {
-    setObjectName("166");
+    : QDialog(parent), m_documents(documents), m_findEdit(scrollingEdit(Control::FindWhat)),
+      m_fileFindEdit(scrollingEdit(Control::FileName)), m_foundList(new QListWidget),
+      m_matchCaseBox(checkBox(Control::MatchCase, " Match Case")),
+      m_wholeWordBox(checkBox(Control::WholeWord, " Match Whole Word")),
+      m_allBox(checkBox(Control::AllFiles, " all")), m_asmBox(checkBox(Control::AsmFiles, " .asm")),
+      m_incBox(checkBox(Control::IncFiles, " .inc")),
+      m_txtBox(checkBox(Control::TxtFiles, " .txt")), m_driveList(new QComboBox),
+      m_findButton(button(Control::Find, "Find")),
+      m_findFileButton(button(Control::FindFile, "Find File")),
+      m_openButton(button(Control::Open, "Open")) {
+    setObjectName(Control::Dialog);
     setWindowTitle("Find in File(s)");
     DialogUnits::setUp(*this, "Courier New", 9, 247, 158);
 
-    m_foundList->setObjectName("1056");
+    m_foundList->setObjectName(Control::FoundList);
     m_foundList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_driveList->setObjectName("1055");
+    m_driveList->setObjectName(Control::DriveList);
     m_findButton->setDefault(true);
-    QPushButton* closeButton = button("2", "Close");
+    QPushButton* closeButton = button(Control::Close, "Close");
 
     auto* heading = new QLabel("Find File...");
     heading->setAlignment(Qt::AlignCenter);

@@ -64,6 +64,26 @@ public:
 class CFindInFilesDlg : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "166";
+        static constexpr const char* FindWhat = "1047";
+        static constexpr const char* FileName = "1054";
+        static constexpr const char* FoundList = "1056";
+        static constexpr const char* MatchCase = "1048";
+        static constexpr const char* WholeWord = "1049";
+        static constexpr const char* AllFiles = "1053";
+        static constexpr const char* AsmFiles = "1050";
+        static constexpr const char* IncFiles = "1051";
+        static constexpr const char* TxtFiles = "1052";
+        static constexpr const char* DriveList = "1055";
+        static constexpr const char* Find = "1";
+        static constexpr const char* FindFile = "3";
+        static constexpr const char* Open = "4";
+        static constexpr const char* Close = "2";
+    };
+
     // Open opens the chosen file as one of the documents.
     explicit CFindInFilesDlg(DocumentManager& documents, QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include "app/CKeltoApp.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
+#include "internet/AboutDialog.h"
 #include "internet/CVersionCheckDlg.h"
 #include "internet/WebLinks.h"
 #include "platform/ProfileKeys.h"
@@ -67,12 +68,12 @@ void TestAbout::cleanup() {
 void TestAbout::runAbout(const std::function<void(QDialog&)>& steps) {
     m_dialogs->handleDialog([&steps](QDialog& dialog) {
         steps(dialog);
-        button(dialog, "1")->click();
+        button(dialog, CAboutDlg::Control::Ok)->click();
         return dialog.result();
     });
     QVERIFY(TestSupport::currentApp()->router().state(Cmd::About).enabled);
     QVERIFY(TestSupport::currentApp()->router().execute(Cmd::About));
-    QCOMPARE(m_dialogs->dialogsShown.first(), "100");
+    QCOMPARE(m_dialogs->dialogsShown.first(), CAboutDlg::Control::Dialog);
 }
 
 void TestAbout::aboutShowsProductMakerAndVersion() {
@@ -81,8 +82,8 @@ void TestAbout::aboutShowsProductMakerAndVersion() {
     QStringList texts;
     runAbout([&](QDialog& dialog) {
         caption = dialog.windowTitle();
-        version = button(dialog, "1070")->text();
-        site = button(dialog, "1069")->text();
+        version = button(dialog, CAboutDlg::Control::Version)->text();
+        site = button(dialog, CAboutDlg::Control::Site)->text();
         texts = labels(dialog);
     });
     QCOMPARE(caption, "About kelto");
@@ -97,7 +98,7 @@ void TestAbout::siteButtonOpensTheProductPageAndStays() {
     bool open = false;
     runAbout([&](QDialog& dialog) {
         QSignalSpy finished(&dialog, &QDialog::finished);
-        button(dialog, "1069")->click();
+        button(dialog, CAboutDlg::Control::Site)->click();
         open = finished.isEmpty();
     });
     QCOMPARE(m_links->opened, QList<QUrl>{QUrl(WebLinks::productPage())});
@@ -121,11 +122,13 @@ void TestAbout::versionButtonRunsTheCheckWithoutASourceWindow() {
                 return qobject_cast<CVersionCheckDlg*>(&check) ? int(QDialog::Accepted) : -1;
             });
         QSignalSpy finished(&dialog, &QDialog::finished);
-        button(dialog, "1070")->click();
+        button(dialog, CAboutDlg::Control::Version)->click();
         open = finished.isEmpty();
     });
     QCOMPARE(m_dialogs->messageTexts(), QStringList{VersionCheck::kConsentQuestion});
-    QCOMPARE(m_dialogs->dialogsShown, consent ? (QStringList{"100", "168"}) : QStringList{"100"});
+    QCOMPARE(m_dialogs->dialogsShown,
+             consent ? (QStringList{CAboutDlg::Control::Dialog, CVersionCheckDlg::Control::Dialog})
+                     : QStringList{CAboutDlg::Control::Dialog});
     QVERIFY(open);
 }
 

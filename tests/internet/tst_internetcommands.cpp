@@ -35,10 +35,10 @@ bool isEnabled(int id) {
 }
 
 QString tipText(QDialog& dialog) {
-    return dialog.findChild<QTextEdit*>("1042")->toPlainText();
+    return dialog.findChild<QTextEdit*>(CTipDlg::Control::Tip)->toPlainText();
 }
 QCheckBox* startupBox(QDialog& dialog) {
-    return dialog.findChild<QCheckBox*>("1044");
+    return dialog.findChild<QCheckBox*>(CTipDlg::Control::ShowAtStartup);
 }
 
 } // namespace
@@ -170,14 +170,14 @@ void TestInternetCommands::tipDialogShowsTheOneTip() {
         checked = startupBox(dialog)->isChecked();
         texts << tipText(dialog);
         for (int press = 0; press < 2; ++press) {
-            dialog.findChild<QPushButton*>("1043")->click();
+            dialog.findChild<QPushButton*>(CTipDlg::Control::NextTip)->click();
             texts << tipText(dialog);
         }
-        dialog.findChild<QPushButton*>("2")->click();
+        dialog.findChild<QPushButton*>(CTipDlg::Control::Close)->click();
         return dialog.result();
     });
     QVERIFY(execute(Cmd::TipOfTheDay));
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"158"});
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{CTipDlg::Control::Dialog});
     QCOMPARE(caption, "Tip of the Day");
     QVERIFY(!checked); // the setting is absent
     const QString tip = QString(CTipDlg::kTip).replace("\r\n", "\n");
@@ -204,15 +204,16 @@ void TestInternetCommands::tipSettingDecidesTheStartUpTip() {
         return int(QDialog::Rejected);
     });
     startApp();
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"158"});
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{CTipDlg::Control::Dialog});
     m_app.reset();
     startApp();
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"158"});
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{CTipDlg::Control::Dialog});
     m_app.reset();
     ProfileKeys::tips.write(1);
     m_dialogs->handleDialog([](QDialog&) { return int(QDialog::Rejected); });
     startApp();
-    QCOMPARE(m_dialogs->dialogsShown, (QStringList{"158", "158"}));
+    QCOMPARE(m_dialogs->dialogsShown,
+             (QStringList{CTipDlg::Control::Dialog, CTipDlg::Control::Dialog}));
 }
 
 void TestInternetCommands::helpTopicsOpensTheManual() {

@@ -26,7 +26,10 @@ const QByteArray kGoodFile = "vkelto          1.02.00 01-Jan-02first release\r\n
                              "a line of something else\r\n"
                              "kelto           3.10    15-Mar-03second line wins\r\n";
 
-const char* const kFieldIds[] = {"1060", "1063", "1061", "1062", "1064", "1065"};
+const char* const kFieldIds[] = {
+    CVersionCheckDlg::Control::EnvironmentVersion,  CVersionCheckDlg::Control::EnvironmentDate,
+    CVersionCheckDlg::Control::EnvironmentComments, CVersionCheckDlg::Control::AssemblerVersion,
+    CVersionCheckDlg::Control::AssemblerDate,       CVersionCheckDlg::Control::AssemblerComments};
 
 QString field(QDialog& dialog, const char* id) {
     if (auto* edit = dialog.findChild<QLineEdit*>(id))
@@ -133,11 +136,11 @@ void TestVersionCheck::runDialog(const std::function<void(CVersionCheckDlg&)>& s
         auto& check = static_cast<CVersionCheckDlg&>(dialog);
         check.show();
         steps(check);
-        press(dialog, "1");
+        press(dialog, CVersionCheckDlg::Control::Close);
         return dialog.result();
     });
     QVERIFY(TestSupport::currentApp()->router().execute(Cmd::CheckVersion));
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"168"});
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{CVersionCheckDlg::Control::Dialog});
 }
 
 bool TestVersionCheck::getInfo(CVersionCheckDlg& dialog, const std::function<void()>& trigger) {
@@ -145,7 +148,7 @@ bool TestVersionCheck::getInfo(CVersionCheckDlg& dialog, const std::function<voi
     if (trigger)
         trigger();
     else
-        press(dialog, "2");
+        press(dialog, CVersionCheckDlg::Control::GetInfo);
     return ended.count() > 0 || ended.wait(10000);
 }
 
@@ -223,7 +226,7 @@ void TestVersionCheck::redirectOnTheWebIsFollowed() {
     QString version;
     runDialog([&](CVersionCheckDlg& dialog) {
         QVERIFY(getInfo(dialog));
-        version = field(dialog, "1060");
+        version = field(dialog, CVersionCheckDlg::Control::EnvironmentVersion);
     });
     QCOMPARE(version, "0.16.00 ");
     QCOMPARE(m_server->requests, (QStringList{"/old/versions.txt", "/moved", kVersionsPath}));
@@ -234,7 +237,7 @@ void TestVersionCheck::animationMovesWhileTheFetchWaits() {
     bool playing = false;
     int framesSeen = 0;
     runDialog([&](CVersionCheckDlg& dialog) {
-        press(dialog, "2");
+        press(dialog, CVersionCheckDlg::Control::GetInfo);
         playing = dialog.animation()->isPlaying();
         QVERIFY(dialog.animation()->clip());
         QSignalSpy frames(dialog.animation()->clip(), &QMovie::frameChanged);

@@ -246,16 +246,17 @@ void TestFindBar::detailedFindWithAnEmptyBox() {
     box().setEditText("");
     QStringList seen;
     m_dialogs->handleDialog([&seen](QDialog& dialog) {
-        seen << dialog.windowTitle() << control<QLineEdit>(dialog, "1047")->text()
+        seen << dialog.windowTitle()
+             << control<QLineEdit>(dialog, CFindInFilesDlg::Control::FindWhat)->text()
              << QString("find %1, find file %2, open %3")
-                    .arg(enabled(dialog, "1"))
-                    .arg(enabled(dialog, "3"))
-                    .arg(enabled(dialog, "4"))
-             << control<QComboBox>(dialog, "1055")->currentText();
+                    .arg(enabled(dialog, CFindInFilesDlg::Control::Find))
+                    .arg(enabled(dialog, CFindInFilesDlg::Control::FindFile))
+                    .arg(enabled(dialog, CFindInFilesDlg::Control::Open))
+             << control<QComboBox>(dialog, CFindInFilesDlg::Control::DriveList)->currentText();
         return QDialog::Rejected;
     });
     QVERIFY(execute(Cmd::DetailedFind));
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"166"});
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{CFindInFilesDlg::Control::Dialog});
     QCOMPARE(seen, (QStringList{"Find in File(s)", "", "find 0, find file 0, open 0", "All"}));
     QCOMPARE(items(box()), QStringList{""});
 }
@@ -272,19 +273,21 @@ void TestFindBar::detailedFindPresetsBothTexts() {
     int driveRead = -1;
     int result = -1;
     m_dialogs->handleDialog([&](QDialog& dialog) {
-        seen << control<QLineEdit>(dialog, "1047")->text()
-             << control<QLineEdit>(dialog, "1054")->text()
+        seen << control<QLineEdit>(dialog, CFindInFilesDlg::Control::FindWhat)->text()
+             << control<QLineEdit>(dialog, CFindInFilesDlg::Control::FileName)->text()
              << QString("find %1, find file %2, open %3")
-                    .arg(enabled(dialog, "1"))
-                    .arg(enabled(dialog, "3"))
-                    .arg(enabled(dialog, "4"));
+                    .arg(enabled(dialog, CFindInFilesDlg::Control::Find))
+                    .arg(enabled(dialog, CFindInFilesDlg::Control::FindFile))
+                    .arg(enabled(dialog, CFindInFilesDlg::Control::Open));
         anyChecked = false;
-        for (const char* id : {"1048", "1049", "1050", "1051", "1052", "1053"})
+        using Control = CFindInFilesDlg::Control;
+        for (const char* id : {Control::MatchCase, Control::WholeWord, Control::AsmFiles,
+                               Control::IncFiles, Control::TxtFiles, Control::AllFiles})
             anyChecked = anyChecked || control<QCheckBox>(dialog, id)->isChecked();
-        control<QCheckBox>(dialog, "1050")->setChecked(true);
-        control<QComboBox>(dialog, "1055")->setCurrentIndex(1);
+        control<QCheckBox>(dialog, CFindInFilesDlg::Control::AsmFiles)->setChecked(true);
+        control<QComboBox>(dialog, CFindInFilesDlg::Control::DriveList)->setCurrentIndex(1);
         // "Find" reads the controls back and accepts.
-        control<QPushButton>(dialog, "1")->click();
+        control<QPushButton>(dialog, CFindInFilesDlg::Control::Find)->click();
         auto& find = static_cast<CFindInFilesDlg&>(dialog);
         asmRead = find.m_asmFiles;
         driveRead = find.m_driveIndex;
@@ -292,7 +295,7 @@ void TestFindBar::detailedFindPresetsBothTexts() {
         return result;
     });
     QVERIFY(execute(Cmd::DetailedFind));
-    QCOMPARE(m_dialogs->dialogsShown, QStringList{"166"});
+    QCOMPARE(m_dialogs->dialogsShown, QStringList{CFindInFilesDlg::Control::Dialog});
     QCOMPARE(seen,
              (QStringList{QString(127, 'z'), QString(127, 'z'), "find 1, find file 1, open 0"}));
     QVERIFY(!anyChecked);
@@ -304,18 +307,18 @@ void TestFindBar::detailedFindPresetsBothTexts() {
 void TestFindBar::dialogEnableRulesFollowTheEdits() {
     CFindInFilesDlg dialog(m_app->app().documents());
     dialog.OnInitDialog();
-    auto* findEdit = control<QLineEdit>(dialog, "1047");
-    auto* fileEdit = control<QLineEdit>(dialog, "1054");
-    QVERIFY(!enabled(dialog, "1"));
+    auto* findEdit = control<QLineEdit>(dialog, CFindInFilesDlg::Control::FindWhat);
+    auto* fileEdit = control<QLineEdit>(dialog, CFindInFilesDlg::Control::FileName);
+    QVERIFY(!enabled(dialog, CFindInFilesDlg::Control::Find));
     QTest::keyClicks(findEdit, "int");
-    QVERIFY(enabled(dialog, "1"));
-    QVERIFY(!enabled(dialog, "3"));
+    QVERIFY(enabled(dialog, CFindInFilesDlg::Control::Find));
+    QVERIFY(!enabled(dialog, CFindInFilesDlg::Control::FindFile));
     QTest::keyClicks(fileEdit, "a");
-    QVERIFY(enabled(dialog, "3"));
+    QVERIFY(enabled(dialog, CFindInFilesDlg::Control::FindFile));
     findEdit->clear();
-    QVERIFY(!enabled(dialog, "1"));
+    QVERIFY(!enabled(dialog, CFindInFilesDlg::Control::Find));
     QTest::keyClick(fileEdit, Qt::Key_Backspace);
-    QVERIFY(!enabled(dialog, "3"));
+    QVERIFY(!enabled(dialog, CFindInFilesDlg::Control::FindFile));
 }
 
 VKELTO_TEST_MAIN(TestFindBar)

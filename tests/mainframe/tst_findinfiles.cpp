@@ -284,13 +284,13 @@ void TestFindInFiles::findButtonSearchesTheChosenFolderInThePane() {
     QVERIFY(view);
     m_app->frame().findBox()->setEditText("equ");
     m_dialogs->handleDialog([](QDialog& dialog) {
-        auto* drives = control<QComboBox>(dialog, "1055");
+        auto* drives = control<QComboBox>(dialog, CFindInFilesDlg::Control::DriveList);
         // "All" is the active document's folder when no workspace is open.
         if (drives->currentText() != "All")
             return int(QDialog::Rejected);
-        control<QCheckBox>(dialog, "1051")->setChecked(true);
-        control<QCheckBox>(dialog, "1049")->setChecked(true);
-        control<QPushButton>(dialog, "1")->click();
+        control<QCheckBox>(dialog, CFindInFilesDlg::Control::IncFiles)->setChecked(true);
+        control<QCheckBox>(dialog, CFindInFilesDlg::Control::WholeWord)->setChecked(true);
+        control<QPushButton>(dialog, CFindInFilesDlg::Control::Find)->click();
         return dialog.result();
     });
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
@@ -304,10 +304,10 @@ void TestFindInFiles::aChangedFindTextGoesIntoTheHistory() {
     QComboBox& box = *m_app->frame().findBox();
     box.setEditText("mov");
     m_dialogs->handleDialog([](QDialog& dialog) {
-        auto* edit = control<QLineEdit>(dialog, "1047");
+        auto* edit = control<QLineEdit>(dialog, CFindInFilesDlg::Control::FindWhat);
         edit->clear();
         QTest::keyClicks(edit, "nop");
-        control<QPushButton>(dialog, "1")->click();
+        control<QPushButton>(dialog, CFindInFilesDlg::Control::Find)->click();
         return dialog.result();
     });
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
@@ -515,7 +515,7 @@ void TestFindInFiles::driveListOffersFolders() {
     dialog.m_workspaceFolder = m_tree->path("sub");
     dialog.m_documentFolder = m_tree->root();
     dialog.OnInitDialog();
-    auto* drives = control<QComboBox>(dialog, "1055");
+    auto* drives = control<QComboBox>(dialog, CFindInFilesDlg::Control::DriveList);
     QStringList texts;
     for (int i = 0; i < drives->count(); ++i)
         texts << drives->itemText(i);
@@ -536,7 +536,7 @@ void TestFindInFiles::otherFolderAsksForAFolder() {
     CFindInFilesDlg dialog(m_app->app().documents());
     dialog.m_documentFolder = m_tree->root();
     dialog.OnInitDialog();
-    auto* drives = control<QComboBox>(dialog, "1055");
+    auto* drives = control<QComboBox>(dialog, CFindInFilesDlg::Control::DriveList);
     const int other = drives->count() - 1;
 
     m_dialogs->cancelChoice();
@@ -570,10 +570,11 @@ void TestFindInFiles::findFileListsMatchingNames() {
     dialog.m_documentFolder = m_tree->root();
     dialog.m_fileFindText = pattern;
     dialog.OnInitDialog();
-    auto* found = control<QListWidget>(dialog, "1056");
-    QVERIFY(!control<QPushButton>(dialog, "4")->isEnabled());
-    control<QPushButton>(dialog, "3")->click();
-    QTRY_COMPARE(control<QPushButton>(dialog, "3")->text(), "Find File");
+    auto* found = control<QListWidget>(dialog, CFindInFilesDlg::Control::FoundList);
+    QVERIFY(!control<QPushButton>(dialog, CFindInFilesDlg::Control::Open)->isEnabled());
+    control<QPushButton>(dialog, CFindInFilesDlg::Control::FindFile)->click();
+    QTRY_COMPARE(control<QPushButton>(dialog, CFindInFilesDlg::Control::FindFile)->text(),
+                 "Find File");
     QStringList names;
     const QString root = QFileInfo(m_tree->root()).canonicalFilePath();
     for (const QString& text : listTexts(*found))
@@ -581,7 +582,8 @@ void TestFindInFiles::findFileListsMatchingNames() {
                       ? text
                       : QDir(root).relativeFilePath(QDir::fromNativeSeparators(text)));
     QCOMPARE(names, expected);
-    QCOMPARE(control<QPushButton>(dialog, "4")->isEnabled(), expected.first() != "No file found");
+    QCOMPARE(control<QPushButton>(dialog, CFindInFilesDlg::Control::Open)->isEnabled(),
+             expected.first() != "No file found");
 }
 
 void TestFindInFiles::openOpensTheChosenFile() {
@@ -589,10 +591,10 @@ void TestFindInFiles::openOpensTheChosenFile() {
     dialog.m_documentFolder = m_tree->root();
     dialog.m_fileFindText = "*.txt";
     dialog.OnInitDialog();
-    control<QPushButton>(dialog, "3")->click();
-    QTRY_VERIFY(control<QPushButton>(dialog, "4")->isEnabled());
+    control<QPushButton>(dialog, CFindInFilesDlg::Control::FindFile)->click();
+    QTRY_VERIFY(control<QPushButton>(dialog, CFindInFilesDlg::Control::Open)->isEnabled());
     QSignalSpy finished(&dialog, &QDialog::finished);
-    control<QPushButton>(dialog, "4")->click();
+    control<QPushButton>(dialog, CFindInFilesDlg::Control::Open)->click();
     QCOMPARE(finished.size(), 1);
     CKeltoDoc* document = m_app->app().documents().activeDocument();
     QVERIFY(document);

@@ -4,6 +4,7 @@
 #include "PrivateXServer.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "commands/CommandIds.h"
 #include "mainframe/CMainFrame.h"
 
 // Qt's headers come first: the X headers define names such as None and KeyPress.
@@ -11,9 +12,6 @@
 #include <X11/keysym.h>
 
 namespace {
-
-constexpr int kCapsPane = 59137;
-constexpr int kNumPane = 59138;
 
 Display* xDisplay() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -61,23 +59,23 @@ private slots:
         CMainFrame& frame = started.frame();
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QCOMPARE(pane(started, kCapsPane), QString());
-        QCOMPARE(pane(started, kNumPane), QString());
+        QCOMPARE(pane(started, Cmd::CapsLockPane), QString());
+        QCOMPARE(pane(started, Cmd::NumLockPane), QString());
 
         lockModifiers(modifierOf(XK_Caps_Lock), true);
         QTest::keyClick(frame.windowHandle(), Qt::Key_Shift);
-        QTRY_COMPARE(pane(started, kCapsPane), QString("CAP"));
-        QCOMPARE(pane(started, kNumPane), QString());
+        QTRY_COMPARE(pane(started, Cmd::CapsLockPane), QString("CAP"));
+        QCOMPARE(pane(started, Cmd::NumLockPane), QString());
 
         lockModifiers(modifierOf(XK_Num_Lock), true);
         QTest::keyClick(frame.windowHandle(), Qt::Key_Shift);
-        QTRY_COMPARE(pane(started, kNumPane), QString("NUM"));
-        QCOMPARE(pane(started, kCapsPane), QString("CAP"));
+        QTRY_COMPARE(pane(started, Cmd::NumLockPane), QString("NUM"));
+        QCOMPARE(pane(started, Cmd::CapsLockPane), QString("CAP"));
 
         lockModifiers(modifierOf(XK_Caps_Lock), false);
         QTest::keyClick(frame.windowHandle(), Qt::Key_Shift);
-        QTRY_COMPARE(pane(started, kCapsPane), QString());
-        QCOMPARE(pane(started, kNumPane), QString("NUM"));
+        QTRY_COMPARE(pane(started, Cmd::CapsLockPane), QString());
+        QCOMPARE(pane(started, Cmd::NumLockPane), QString("NUM"));
     }
 
     void thePanesFollowTheLockKeysWhenTheFrameIsActivated() {
@@ -96,7 +94,7 @@ private slots:
         lockModifiers(modifierOf(XK_Caps_Lock), true);
         frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
-        QTRY_COMPARE(pane(started, kCapsPane), QString("CAP"));
+        QTRY_COMPARE(pane(started, Cmd::CapsLockPane), QString("CAP"));
     }
 };
 

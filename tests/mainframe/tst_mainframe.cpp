@@ -125,8 +125,8 @@ private slots:
         QTRY_COMPARE(started.frame().statusPane(Cmd::CaretPane)->text(), QString("Line 1, Col 1"));
         QCOMPARE(started.frame().statusPane(Cmd::ModifiedPane)->text(), QString("UNM"));
         QCOMPARE(started.frame().statusBar()->currentMessage(), QString("For Help, press F1"));
-        QVERIFY(started.frame().statusPane(59137));
-        QVERIFY(started.frame().statusPane(59138));
+        QVERIFY(started.frame().statusPane(Cmd::CapsLockPane));
+        QVERIFY(started.frame().statusPane(Cmd::NumLockPane));
     }
 
     void toolbarsHoldTheirButtons() {

@@ -19,13 +19,14 @@ QString programFolder() {
 }
 
 QLineEdit* folderField(QDialog& dialog) {
-    return dialog.findChild<QLineEdit*>("1032");
+    return dialog.findChild<QLineEdit*>(InstallLocationDialog::Control::Folder);
 }
 QPushButton* acceptButton(QDialog& dialog) {
-    return dialog.findChild<QPushButton*>("1");
+    return dialog.findChild<QPushButton*>(InstallLocationDialog::Control::Accept);
 }
 QScrollBar* disclaimerBar(QDialog& dialog) {
-    return dialog.findChild<QPlainTextEdit*>("1031")->verticalScrollBar();
+    return dialog.findChild<QPlainTextEdit*>(InstallLocationDialog::Control::Disclaimer)
+        ->verticalScrollBar();
 }
 
 } // namespace
@@ -82,7 +83,7 @@ private slots:
         const bool passed = StartupHooks::CheckInstallLocation();
         QDir::setCurrent(before);
         QVERIFY(passed);
-        QCOMPARE(dialogs.dialogsShown, QStringList{"152"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{InstallLocationDialog::Control::Dialog});
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].folder, programFolder());
         QVERIFY(!seen[0].acceptAtOpen);
@@ -108,7 +109,8 @@ private slots:
         acceptWith(dialogs, seen, other.path());
         acceptWith(dialogs, seen, programFolder());
         QVERIFY(StartupHooks::CheckInstallLocation());
-        QCOMPARE(dialogs.dialogsShown, QStringList({"152", "152"}));
+        QCOMPARE(dialogs.dialogsShown, QStringList({InstallLocationDialog::Control::Dialog,
+                                                    InstallLocationDialog::Control::Dialog}));
         QCOMPARE(seen[1].folder, other.path());
         QVERIFY(!seen[1].acceptAtOpen);
         QVERIFY(dialogs.messages.isEmpty());
@@ -119,12 +121,12 @@ private slots:
         ProfileKeys::fullpath.write(QString());
         ScriptedDialogs dialogs;
         dialogs.handleDialog([](QDialog& dialog) {
-            dialog.findChild<QPushButton*>("2")->click();
+            dialog.findChild<QPushButton*>(InstallLocationDialog::Control::Cancel)->click();
             return dialog.result();
         });
         TestSupport::StartedApp started;
         QVERIFY(!started.started());
-        QCOMPARE(dialogs.dialogsShown, QStringList{"152"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{InstallLocationDialog::Control::Dialog});
         QCOMPARE(ProfileKeys::fullpath.read(), QString());
     }
 
@@ -133,8 +135,9 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QString("First Time Install"));
         QScrollBar* bar = disclaimerBar(dialog);
         QVERIFY(bar->maximum() > 0);
-        QVERIFY(dialog.findChild<QPlainTextEdit*>("1031")->toPlainText().startsWith(
-            "Use at your own risk."));
+        QVERIFY(dialog.findChild<QPlainTextEdit*>(InstallLocationDialog::Control::Disclaimer)
+                    ->toPlainText()
+                    .startsWith("Use at your own risk."));
         QVERIFY(!acceptButton(dialog)->isEnabled());
         bar->setValue(1);
         QVERIFY(acceptButton(dialog)->isEnabled());
@@ -150,7 +153,7 @@ private slots:
         InstallLocationDialog dialog("somewhere");
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto* box = dialog.findChild<QPlainTextEdit*>("1031");
+        auto* box = dialog.findChild<QPlainTextEdit*>(InstallLocationDialog::Control::Disclaimer);
         // Every line fits the box's width, so nothing hides to the right.
         QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
         QVERIFY(!box->horizontalScrollBar()->isVisible());
@@ -168,7 +171,7 @@ private slots:
         dialogs.choosePaths({chosen});
         dialogs.handleDialog([](QDialog& dialog) {
             disclaimerBar(dialog)->setValue(2);
-            dialog.findChild<QPushButton*>("1033")->click();
+            dialog.findChild<QPushButton*>(InstallLocationDialog::Control::Browse)->click();
             acceptButton(dialog)->click();
             return dialog.result();
         });
