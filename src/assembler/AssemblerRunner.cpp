@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "assembler/AssemblerCommand.h"
 #include "assembler/AssemblerState.h"
 #include "assembler/ChildProcessRun.h"
 #include "assembler/DosBoxAssembler.h"
@@ -69,32 +70,31 @@ void bringToFront(QWidget* frame) {
 
 } // namespace
 
-int AssemblerRunner::RunAssembler(AssemblerState& state, const QStringList& paths,
-                                  const QString& switches, QWidget* mainWindow) {
-    const QString assembler = ProfileKeys::apath.read();
-    if (assembler.isEmpty()) {
+int AssemblerRunner::RunAssembler(AssemblerState& state, const AssemblerCommand& command,
+                                  QWidget* mainWindow) {
+    if (command.assembler.isEmpty()) {
         UserDialogs::message(kNoAssemblerMessage);
         return kRunFailed;
     }
-
-    QStringList arguments = paths;
-    if (!switches.isEmpty())
-        arguments << switches;
+    const bool nasm = command.kind == ProfileKeys::kAssemblerNasm;
 
     QProcess process;
-    process.setProgram(programToStart(assembler));
-    process.setArguments(arguments);
-    // Only standard output is read; messages on standard error reach our own.
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProgram(programToStart(command.assembler));
+    process.setArguments(command.arguments);
+    // KELTO's messages are its standard output; what it prints on standard error reaches our
+    // own. NASM prints its messages on standard error.
+    process.setProcessChannelMode(nasm ? QProcess::MergedChannels
+                                       : QProcess::ForwardedErrorChannel);
     process.setStandardInputFile(QProcess::nullDevice());
     Platform::enlargeOutputPipe(process);
-    DosBoxAssembler::prepare(process);
+    if (!nasm)
+        DosBoxAssembler::prepare(process);
     OutputCapture capture(process);
 
     const int previousExitCode = state.buildOutput.lastExitCode;
     state.buildOutput.lastExitCode = BuildOutput::kStillRunning;
-    const ChildProcessRun::Result result =
-        ChildProcessRun::run(process, (QStringList{assembler} + arguments).join(' '));
+    const ChildProcessRun::Result result = ChildProcessRun::run(
+        process, (QStringList{command.assembler} + command.arguments).join(' '));
     if (result.outcome == ChildProcessRun::Outcome::FailedToStart) {
         state.buildOutput.lastExitCode = previousExitCode;
         UserDialogs::message(kCannotStartMessage);
@@ -103,7 +103,8 @@ int AssemblerRunner::RunAssembler(AssemblerState& state, const QStringList& path
     capture.take();
     state.buildOutput.text = capture.text();
     state.buildOutput.cut = capture.cut();
-    state.buildOutput.source = paths.value(0);
+    state.buildOutput.source = command.source;
+    state.buildOutput.assemblerKind = command.kind;
     bringToFront(mainWindow);
 
     if (result.outcome == ChildProcessRun::Outcome::Stopped) {
@@ -113,4 +114,15 @@ int AssemblerRunner::RunAssembler(AssemblerState& state, const QStringList& path
     }
     state.buildOutput.lastExitCode = result.code;
     return result.code;
+}
+
+int AssemblerRunner::RunAssembler(AssemblerState& state, const QStringList& paths,
+                                  const QString& switches, QWidget* mainWindow) {
+    AssemblerCommand command;
+    command.assembler = ProfileKeys::apath.read();
+    command.arguments = paths;
+    if (!switches.isEmpty())
+        command.arguments << switches;
+    command.source = paths.value(0);
+    return RunAssembler(state, command, mainWindow);
 }

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <optional>
 
+#include "assembler/AssemblerCommand.h"
 #include "assembler/AssemblerRunner.h"
 #include "assembler/AssemblerState.h"
 #include "assembler/BuildMarks.h"
@@ -78,20 +79,36 @@ QWidget* mainWindowOf(const DocumentManager& documents) {
 }
 
 // The marks of the last run go as the next one starts, whatever it ends with.
-TimedRun runTimed(AssemblerState& state, DocumentManager& documents, const QStringList& paths,
-                  const QString& switches) {
+TimedRun runTimed(AssemblerState& state, DocumentManager& documents, AssemblyPurpose purpose,
+                  const QString& source, const QString& target = {}) {
     BuildMarks::of(documents).clear();
+    const AssemblerCommand command =
+        AssemblerCommand::compose(MakeSettings::forBuild(), purpose, source, target);
     QElapsedTimer clock;
     clock.start();
-    const int result =
-        AssemblerRunner::RunAssembler(state, paths, switches, mainWindowOf(documents));
+    const int result = AssemblerRunner::RunAssembler(state, command, mainWindowOf(documents));
     return {result, clock.elapsed()};
+}
+
+void placeMarks(AssemblerState& state, DocumentManager& documents) {
+    BuildMarks::of(documents).place(state.buildOutput.text, state.buildOutput.source,
+                                    state.buildOutput.assemblerKind);
 }
 
 // Lists the run's messages in the Build Window, after marking the lines they name.
 void showMessages(AssemblerState& state, DocumentManager& documents) {
-    BuildMarks::of(documents).place(state.buildOutput.text, state.buildOutput.source);
+    placeMarks(state, documents);
     CBuildWindow::open(state, documents);
+}
+
+// After the report of a clean run. NASM warns on clean runs too: its warnings stay marked
+// and listed for the Build Window. What KELTO printed goes.
+void keepWarnings(AssemblerState& state, DocumentManager& documents) {
+    if (state.buildOutput.assemblerKind == ProfileKeys::kAssemblerNasm &&
+        state.buildOutput.length() != 0)
+        placeMarks(state, documents);
+    else
+        state.buildOutput.text.clear();
 }
 
 QString recordText(const char (&field)[WorkspaceRecord::kFieldSize]) {
@@ -148,10 +165,10 @@ void BuildCommands::CheckSyntax(AssemblerState& state, DocumentManager& document
     const std::optional<QString> source = sourcePathFor(documents, document, Purpose::CheckSyntax);
     if (!source)
         return;
-    const int result = runTimed(state, documents, {*source}, MakeSwitches(true)).result;
+    const int result = runTimed(state, documents, AssemblyPurpose::CheckSyntax, *source).result;
     if (result == 0) {
         UserDialogs::message(kNoErrorsFound);
-        state.buildOutput.text.clear();
+        keepWarnings(state, documents);
     } else if (isAssemblerError(result)) {
         showMessages(state, documents);
     } else {
@@ -165,7 +182,7 @@ void BuildCommands::Assemble(AssemblerState& state, DocumentManager& documents,
     const std::optional<QString> source = sourcePathFor(documents, document, Purpose::Assemble);
     if (!source)
         return;
-    const TimedRun run = runTimed(state, documents, {*source}, MakeSwitches(false));
+    const TimedRun run = runTimed(state, documents, AssemblyPurpose::Assemble, *source);
     if (run.result == 0) {
         const QString program = withExtension(*source, "com");
         showNoErrors(run.elapsedMs, program);
@@ -174,7 +191,7 @@ void BuildCommands::Assemble(AssemblerState& state, DocumentManager& documents,
         if (!state.workspace.isLoaded() && source->toLower().endsWith(".asm") &&
             WorkspaceRecord::setText(state.workspace.files[0], program.toLocal8Bit()))
             state.workspace.built = 1;
-        state.buildOutput.text.clear();
+        keepWarnings(state, documents);
     } else if (isAssemblerError(run.result)) {
         showMessages(state, documents);
         state.workspace.built = 0;
@@ -195,12 +212,12 @@ void BuildCommands::Build(AssemblerState& state, DocumentManager& documents) {
     // The build goes on whatever the user answers about each modified document.
     documents.SaveAllModified();
     const QString target = recordText(state.workspace.target);
-    const TimedRun run = runTimed(state, documents, {recordText(state.workspace.source), target},
-                                  MakeSwitches(false));
+    const TimedRun run = runTimed(state, documents, AssemblyPurpose::Build,
+                                  recordText(state.workspace.source), target);
     if (run.result == 0) {
         const QString program = programOfTarget(target);
         showNoErrors(run.elapsedMs, program);
-        state.buildOutput.text.clear();
+        keepWarnings(state, documents);
         // Execute runs what the build made when it made a program; a build of an object
         // file leaves the program of the last Assemble in place.
         if (QFileInfo::exists(program))

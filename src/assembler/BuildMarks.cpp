@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "assembler/BuildMessages.h"
-#include "assembler/ErrorCatalogue.h"
 #include "assembler/MessageLocation.h"
+#include "assembler/MessageReader.h"
 #include "editor/Bookmarks.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
@@ -42,15 +41,6 @@ QString resolvedFile(const QByteArray& named, const QString& assembledSource) {
     return QFileInfo(path).isFile() ? canonical(path) : QString();
 }
 
-QString explanation(int code) {
-    QByteArray entry = ErrorCatalogue::entry(code);
-    if (entry.startsWith('\r'))
-        entry.remove(0, 1);
-    // The catalogue breaks its lines with a carriage return alone.
-    entry.replace('\r', '\n');
-    return QString::fromLocal8Bit(entry);
-}
-
 QByteArray encodedFor(const CKeltoView& view, const QString& text) {
     return view.isUtf8() ? text.toUtf8() : text.toLatin1();
 }
@@ -66,17 +56,19 @@ BuildMarks::BuildMarks(DocumentManager& documents) : QObject(&documents), m_docu
     connect(&documents, &DocumentManager::documentsChanged, this, &BuildMarks::markOpenWindows);
 }
 
-void BuildMarks::place(const QByteArray& output, const QString& assembledSource) {
+void BuildMarks::place(const QByteArray& output, const QString& assembledSource,
+                       int assemblerKind) {
     clear();
     if (!ProfileKeys::buildmarks.isSet())
         return;
-    const BuildMessages messages = BuildMessages::read(output);
+    const MessageReader& reader = MessageReader::forKind(assemblerKind);
+    const BuildMessages messages = reader.read(output);
     // The mark the message read last went to, and where its continuation lines go.
     qsizetype current = -1;
     qsizetype continuationAt = 0;
     for (const QByteArray& line : messages.lines) {
         const QString message = QString::fromLocal8Bit(line);
-        if (!BuildMessages::isMainErrorLine(line)) {
+        if (reader.continuesAbove(line)) {
             // A continuation belongs to the message above it, before its explanation.
             if (current >= 0) {
                 m_marks[current].text.insert(continuationAt, '\n' + message);
@@ -85,15 +77,15 @@ void BuildMarks::place(const QByteArray& output, const QString& assembledSource)
             continue;
         }
         current = -1;
-        const BuildMessages::MainLine parsed = BuildMessages::parse(line);
-        const BuildMessages::Location& location = parsed.location;
-        const QString path =
-            location.line > 0 ? resolvedFile(location.file, assembledSource) : QString();
+        const std::optional<BuildMessages::Location> location = reader.place(line);
+        const QString path = location && location->line > 0
+                                 ? resolvedFile(location->file, assembledSource)
+                                 : QString();
         if (path.isEmpty())
             continue;
-        const QString text = message + '\n' + explanation(parsed.code);
+        const QString text = reader.markText(line);
         for (qsizetype i = 0; i < m_marks.size() && current < 0; ++i)
-            if (m_marks[i].path == path && m_marks[i].line == location.line)
+            if (m_marks[i].path == path && m_marks[i].line == location->line)
                 current = i;
         if (current >= 0) {
             // Messages on one line share its mark.
@@ -103,7 +95,7 @@ void BuildMarks::place(const QByteArray& output, const QString& assembledSource)
         } else {
             current = m_marks.size();
             continuationAt = message.size();
-            m_marks.append({path, location.line, text});
+            m_marks.append({path, location->line, text});
         }
     }
     markOpenWindows();

@@ -7,12 +7,15 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/ProfileKeys.h"
+
 class CKeltoDoc;
 class CKeltoView;
 class DocumentManager;
 
 // The marks of the last assembler run on the lines its messages name: an error marker in
-// the symbol margin and the message with its catalogue explanation beneath the line. Open
+// the symbol margin and the message with its explanation (KELTO's catalogue text) beneath
+// the line. Open
 // windows are marked when the run ends, windows opened later when they open; the marks stay
 // until the next run, until their line is edited, or until they are cleared.
 class BuildMarks : public QObject {
@@ -25,9 +28,11 @@ public:
     // The marks of the documents' windows, made on first use.
     static BuildMarks& of(DocumentManager& documents);
 
-    // Marks the lines the run's messages name, in the files Go To would open for them.
-    // Nothing is marked while "Show Build Marks" is off.
-    void place(const QByteArray& output, const QString& assembledSource);
+    // Marks the lines the run's messages name, in the files Go To would open for them, the
+    // output read as the assembler of the given kind prints it. Nothing is marked while
+    // "Show Build Marks" is off.
+    void place(const QByteArray& output, const QString& assembledSource,
+               int assemblerKind = ProfileKeys::kAssemblerKelto);
     void clear();
     bool isEmpty() const;
 

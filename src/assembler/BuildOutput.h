@@ -16,6 +16,9 @@ struct BuildOutput {
     // The source the run assembled (for a build, the workspace's main source): the names in
     // its messages are relative to its folder.
     QString source;
+    // Which assembler printed the text (ProfileKeys::kAssemblerKelto or kAssemblerNasm): the
+    // messages are read as it writes them.
+    int assemblerKind = 0;
 
     int length() const { return static_cast<int>(text.size()); }
 };

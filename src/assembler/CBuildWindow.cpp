@@ -13,6 +13,7 @@
 #include "assembler/AssemblerState.h"
 #include "assembler/DialogControls.h"
 #include "assembler/MessageLocation.h"
+#include "assembler/MessageReader.h"
 #include "platform/UserDialogs.h"
 
 namespace {
@@ -23,9 +24,9 @@ using DialogControls::button;
 using DialogControls::readOnlyBox;
 
 CBuildWindow::CBuildWindow(const AssemblerState& state, QWidget* parent)
-    : QDialog(parent), m_messages(BuildMessages::read(state.buildOutput.text)),
-      m_list(new QListWidget(this)), m_goToButton(button(this, "1", "Go To")),
-      m_errorInfoButton(button(this, "3", "Error Info")) {
+    : QDialog(parent), m_reader(MessageReader::forKind(state.buildOutput.assemblerKind)),
+      m_messages(m_reader.read(state.buildOutput.text)), m_list(new QListWidget(this)),
+      m_goToButton(button(this, "1", "Go To")), m_errorInfoButton(button(this, "3", "Error Info")) {
     setObjectName("154");
     setWindowTitle("Build Window");
     m_list->setObjectName("1036");
@@ -43,11 +44,12 @@ CBuildWindow::CBuildWindow(const AssemblerState& state, QWidget* parent)
                     readOnlyBox(this, "1041",
                                 QString::asprintf("%.2Xh", static_cast<unsigned>(
                                                                state.buildOutput.lastExitCode))));
-    figures->addRow("Symbol space Free:",
-                    readOnlyBox(this, "1040", QString::number(m_messages.symbolSpaceFree)));
+    if (m_reader.reportsSymbolSpace())
+        figures->addRow("Symbol space Free:",
+                        readOnlyBox(this, "1040", QString::number(m_messages.symbolSpaceFree)));
     figures->addRow("Total Errors:",
                     readOnlyBox(this, "1038", QString::number(m_messages.totalErrors)));
-    figures->addRow("Total Diagnostics:",
+    figures->addRow(m_reader.diagnosticsLabel(),
                     readOnlyBox(this, "1039", QString::number(m_messages.totalDiagnostics)));
 
     QPushButton* close = button(this, "2", "Close");
@@ -90,31 +92,33 @@ const QByteArray* CBuildWindow::selectedLine() const {
 
 void CBuildWindow::updateButtons() {
     const QByteArray* line = selectedLine();
-    const bool usable = line && BuildMessages::isMainErrorLine(*line);
-    m_goToButton->setEnabled(usable);
-    m_errorInfoButton->setEnabled(usable);
+    m_goToButton->setEnabled(line && m_reader.place(*line));
+    m_errorInfoButton->setEnabled(line && m_reader.errorInfo(*line));
 }
 
 void CBuildWindow::goTo() {
     const QByteArray* line = selectedLine();
-    if (!line || !BuildMessages::isMainErrorLine(*line))
+    if (!line)
         return;
-    m_goTo = BuildMessages::parse(*line).location;
-    accept();
+    m_goTo = m_reader.place(*line);
+    if (m_goTo)
+        accept();
 }
 
 void CBuildWindow::showErrorInfo() {
     const QByteArray* line = selectedLine();
-    if (!line || !BuildMessages::isMainErrorLine(*line))
+    if (!line)
         return;
-    UserDialogs::message(BuildMessages::errorInfoText(*line), UserDialogs::Icon::Information);
+    if (const std::optional<QString> info = m_reader.errorInfo(*line))
+        UserDialogs::message(*info, UserDialogs::Icon::Information);
 }
 
 void CBuildWindow::onDoubleClick(int row) {
     if (row < 0 || row >= m_messages.lines.size())
         return;
-    if (!BuildMessages::isMainErrorLine(m_messages.lines[row])) {
-        UserDialogs::message(kContinuationMessage);
+    if (!m_reader.place(m_messages.lines[row])) {
+        if (m_reader.continuesAbove(m_messages.lines[row]))
+            UserDialogs::message(kContinuationMessage);
         return;
     }
     m_list->setCurrentRow(row);

@@ -7,11 +7,13 @@
 
 struct AssemblerState;
 class DocumentManager;
+class MessageReader;
 class QListWidget;
 class QPushButton;
 
 // The Build Window: the messages of the last assembler run with its summary figures and
-// return code. Go To closes it and hands back the file and line of the selected message.
+// return code, read as the assembler that ran prints them. Go To closes it and hands back
+// the file and line of the selected message.
 class CBuildWindow : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ private:
     void showErrorInfo();
     void onDoubleClick(int row);
 
+    const MessageReader& m_reader;
     BuildMessages m_messages;
     QListWidget* m_list;
     QPushButton* m_goToButton;

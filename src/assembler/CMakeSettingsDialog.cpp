@@ -16,11 +16,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "assembler/AssemblerCommand.h"
 #include "assembler/CommandWords.h"
 #include "assembler/DialogControls.h"
 #include "assembler/DosBoxAssembler.h"
 #include "assembler/DosBoxRun.h"
 #include "platform/Platform.h"
+#include "platform/ProfileKeys.h"
 #include "platform/UserDialogs.h"
 
 namespace {
@@ -71,7 +73,8 @@ QString foundWrapper() {
 } // namespace
 
 CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* parent)
-    : QDialog(parent), m_assembler(lineEdit(this, "1005", settings.apath)),
+    : QDialog(parent), m_kind(new QComboBox(this)),
+      m_assembler(lineEdit(this, "1005", settings.apath)),
       m_includeFolder(lineEdit(this, "1014", settings.incpath)),
       m_longNames(new QButtonGroup(this)), m_ipath(lineEdit(this, "1062", settings.ipath)),
       m_drive(new QComboBox(this)), m_runner(lineEdit(this, "runner", settings.runner)),
@@ -85,12 +88,18 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
     auto* paths = new QGridLayout;
     QPushButton* assemblerBrowse = browseButton(this, "1006");
     QPushButton* includeBrowse = browseButton(this, "1015");
-    paths->addWidget(new QLabel("Assembler", this), 0, 0);
-    paths->addWidget(m_assembler, 0, 1);
-    paths->addWidget(assemblerBrowse, 0, 2);
-    paths->addWidget(new QLabel("Include Path", this), 1, 0);
-    paths->addWidget(m_includeFolder, 1, 1);
-    paths->addWidget(includeBrowse, 1, 2);
+    m_kind->setObjectName("akind");
+    m_kind->addItem("KELTO", ProfileKeys::kAssemblerKelto);
+    m_kind->addItem("NASM", ProfileKeys::kAssemblerNasm);
+    m_kind->setCurrentIndex(settings.assemblerKind == ProfileKeys::kAssemblerNasm ? 1 : 0);
+    paths->addWidget(new QLabel("Assembler kind", this), 0, 0);
+    paths->addWidget(m_kind, 0, 1, Qt::AlignLeft);
+    paths->addWidget(new QLabel("Assembler", this), 1, 0);
+    paths->addWidget(m_assembler, 1, 1);
+    paths->addWidget(assemblerBrowse, 1, 2);
+    paths->addWidget(new QLabel("Include Path", this), 2, 0);
+    paths->addWidget(m_includeFolder, 2, 1);
+    paths->addWidget(includeBrowse, 2, 2);
     layout->addLayout(paths);
 
     auto* dosBoxRow = new QHBoxLayout;
@@ -185,8 +194,10 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
     connect(m_dosBox, &QCheckBox::clicked, this, &CMakeSettingsDialog::switchDosBox);
     connect(m_dosBoxRun, &QCheckBox::clicked, this, &CMakeSettingsDialog::switchDosBoxRun);
     connect(m_keltoDirBrowse, &QPushButton::clicked, this, &CMakeSettingsDialog::chooseKeltoFolder);
+    connect(m_kind, &QComboBox::currentIndexChanged, this,
+            &CMakeSettingsDialog::switchAssemblerKind);
     updateIncludePathAccess();
-    updateDosBoxAccess();
+    updateAccess();
 }
 
 QCheckBox* CMakeSettingsDialog::addCheck(const char* name, const QString& text, int value) {
@@ -199,6 +210,7 @@ QCheckBox* CMakeSettingsDialog::addCheck(const char* name, const QString& text, 
 
 MakeSettings CMakeSettingsDialog::settings() const {
     MakeSettings settings;
+    settings.assemblerKind = m_kind->currentData().toInt();
     settings.apath = m_assembler->text();
     settings.incpath = m_includeFolder->text();
     settings.alpha = checkValue(m_alpha);
@@ -245,7 +257,7 @@ void CMakeSettingsDialog::switchDosBox(bool on) {
     if (!on) {
         if (DosBoxAssembler::isWrapper(m_assembler->text()))
             m_assembler->setText(m_assemblerBeforeDosBox);
-        updateDosBoxAccess();
+        updateAccess();
         return;
     }
     const QString wrapper = foundWrapper();
@@ -256,7 +268,7 @@ void CMakeSettingsDialog::switchDosBox(bool on) {
     if (!DosBoxAssembler::isWrapper(m_assembler->text()))
         m_assemblerBeforeDosBox = m_assembler->text();
     m_assembler->setText(wrapper);
-    updateDosBoxAccess();
+    updateAccess();
     // Without the folder of KELTO.EXE the wrapper has nothing to run.
     if (!chooseKeltoFolder() && m_keltoDir->text().isEmpty()) {
         m_dosBox->setChecked(false);
@@ -269,7 +281,7 @@ void CMakeSettingsDialog::switchDosBoxRun(bool on) {
     if (!on) {
         if (runsUnderDosBox)
             m_runner->setText(m_runnerBeforeDosBox);
-        updateDosBoxAccess();
+        updateAccess();
         return;
     }
     const QString wrapper = foundWrapper();
@@ -280,7 +292,7 @@ void CMakeSettingsDialog::switchDosBoxRun(bool on) {
     if (!runsUnderDosBox)
         m_runnerBeforeDosBox = m_runner->text();
     m_runner->setText(DosBoxRun::runnerFor(wrapper));
-    updateDosBoxAccess();
+    updateAccess();
 }
 
 bool CMakeSettingsDialog::chooseKeltoFolder() {
@@ -302,9 +314,31 @@ bool CMakeSettingsDialog::chooseKeltoFolder() {
     return true;
 }
 
-void CMakeSettingsDialog::updateDosBoxAccess() {
-    m_keltoDir->setEnabled(m_dosBox->isChecked());
-    m_keltoDirBrowse->setEnabled(m_dosBox->isChecked());
+bool CMakeSettingsDialog::nasmChosen() const {
+    return m_kind->currentData().toInt() == ProfileKeys::kAssemblerNasm;
+}
+
+void CMakeSettingsDialog::switchAssemblerKind() {
+    // The DOSBox wrapper runs KELTO.EXE; NASM runs as itself.
+    if (nasmChosen() && m_dosBox->isChecked()) {
+        m_dosBox->setChecked(false);
+        switchDosBox(false);
+    }
+    updateAccess();
+}
+
+void CMakeSettingsDialog::updateAccess() {
+    const bool kelto = !nasmChosen();
+    // Alphabetised segments and .jumps stay unavailable for either assembler.
+    for (QWidget* keltoOnly :
+         std::initializer_list<QWidget*>{m_beep, m_diag, m_optimise, m_boot, m_drive, m_dosBox})
+        keltoOnly->setEnabled(kelto);
+    for (QAbstractButton* radio : m_longNames->buttons())
+        radio->setEnabled(kelto);
+    m_assembler->setPlaceholderText(kelto ? QString()
+                                          : QString("%1, found along PATH").arg(kNasmProgram));
+    m_keltoDir->setEnabled(kelto && m_dosBox->isChecked());
+    m_keltoDirBrowse->setEnabled(kelto && m_dosBox->isChecked());
     m_dosBoxRunMode->setEnabled(m_dosBoxRun->isChecked());
 }
 

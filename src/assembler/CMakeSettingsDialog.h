@@ -10,8 +10,9 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// Make Settings: the assembler, the include folder, the options that become switches and
-// the program that runs what Assemble made.
+// Make Settings: which assembler runs (KELTO or NASM) and where it is, the include folder,
+// the options that become switches and the program that runs what Assemble made. The
+// options NASM has no use for are unavailable while it is chosen.
 class CMakeSettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -30,9 +31,12 @@ private:
     void switchDosBox(bool on);
     void switchDosBoxRun(bool on);
     bool chooseKeltoFolder();
-    void updateDosBoxAccess();
+    void updateAccess();
     void updateIncludePathAccess();
+    void switchAssemblerKind();
+    bool nasmChosen() const;
 
+    QComboBox* m_kind;
     QLineEdit* m_assembler;
     QLineEdit* m_includeFolder;
     QCheckBox* m_alpha = nullptr;

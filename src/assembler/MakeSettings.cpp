@@ -8,6 +8,7 @@ namespace {
 
 MakeSettings readAll(const IntSetting& longKey) {
     MakeSettings settings;
+    settings.assemblerKind = ProfileKeys::akind.read();
     settings.apath = ProfileKeys::apath.read();
     settings.incpath = ProfileKeys::incpath.read();
     settings.alpha = ProfileKeys::alpha.read();
@@ -38,6 +39,7 @@ MakeSettings MakeSettings::forDialog() {
 }
 
 void MakeSettings::write() const {
+    ProfileKeys::akind.write(assemblerKind);
     ProfileKeys::apath.write(apath);
     // An empty folder stays empty: with a separator alone it would name the root.
     ProfileKeys::incpath.write(incpath.isEmpty() ? incpath : withTrailingSeparator(incpath));

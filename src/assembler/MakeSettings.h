@@ -4,6 +4,7 @@
 
 // The user's standing choices for the assembler, as held in the profile section "Make".
 struct MakeSettings {
+    int assemblerKind = 0; // ProfileKeys::kAssemblerKelto or kAssemblerNasm
     QString apath;
     QString incpath;
     int alpha = 0;
