@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QtTest>
 
 #include "RunningApp.h"
@@ -200,7 +201,8 @@ void TestFormatter::nasmDirectivesOnlyWithNasm() {
 // Answers Make Settings as a user choosing the assembler would.
 static void chooseAssembler(ScriptedDialogs& dialogs, int kind) {
     dialogs.handleDialog([kind](QDialog& dialog) {
-        ProfileKeys::akind.write(kind);
+        auto* list = control<QComboBox>(dialog, "akind");
+        list->setCurrentIndex(list->findData(kind));
         return press(dialog, "IDOK");
     });
 }
