@@ -16,6 +16,7 @@
 #include "editor/DocumentManager.h"
 #include "editor/DocumentRecovery.h"
 #include "editor/RecoveryOffer.h"
+#include "editor/SyntaxFormatter.h"
 #include "editor/ViewCommands.h"
 #include "internet/CTipDlg.h"
 #include "internet/InternetViewCommands.h"
@@ -45,6 +46,15 @@ CKeltoApp::CKeltoApp(QObject* parent)
             &CommandRouter::scheduleRefresh);
     registerViewCommands();
     registerCommands();
+    // Make Settings may choose another assembler, whose words the open source is then
+    // coloured with.
+    connect(m_router.get(), &CommandRouter::commandExecuted, this, [this](int id) {
+        if (id != Cmd::MakeSettings)
+            return;
+        readAssemblerKind();
+        if (CKeltoView* view = m_documents->activeView())
+            SyntaxFormatter::OnRefresh(m_state, *view);
+    });
 }
 
 CKeltoApp::~CKeltoApp() {
@@ -198,6 +208,7 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     for (size_t i = 0; i < m_state.categoryColorIndex.size(); ++i)
         m_state.categoryColorIndex[i] = static_cast<std::uint8_t>(colourKeys[i].read() & 0xFF);
     m_state.formattingEnabled = ProfileKeys::useformatting.isSet();
+    readAssemblerKind();
 
     // A workspace named on the command line is opened in place of the last one. Its files
     // open once the window has painted.
@@ -227,6 +238,12 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     m_router->scheduleRefresh();
     emit started();
     return true;
+}
+
+void CKeltoApp::readAssemblerKind() {
+    m_state.dialect = ProfileKeys::akind.read() == ProfileKeys::kAssemblerNasm
+                          ? KeywordTable::Dialect::Nasm
+                          : KeywordTable::Dialect::Kelto;
 }
 
 void CKeltoApp::activateFromOtherStart(const QStringList& files) {

@@ -56,6 +56,7 @@ private:
     CommandRouter::ExceptionHandler exceptionReport();
     void registerViewCommands();
     void registerCommands();
+    void readAssemblerKind();
     void activateFromOtherStart(const QStringList& files);
     void openWorkspaceFromOtherStart(const QString& workspace);
 

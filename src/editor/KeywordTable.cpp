@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace KeywordTable {
 namespace {
@@ -520,6 +521,120 @@ constexpr std::array kRows = std::to_array<Row>({
 });
 static_assert(kRows.size() == 502);
 
+// The words NASM knows and the table does not; DB, DW, DD, EQU, ORG, %ERROR and %LINE are
+// the table's own and keep its categories.
+constexpr std::array kNasmDirectives = std::to_array<std::string_view>({
+    // Directives and pseudo-instructions
+    "BITS",
+    "USE16",
+    "USE32",
+    "DEFAULT",
+    "SECTION",
+    "SEGMENT",
+    "ABSOLUTE",
+    "EXTERN",
+    "GLOBAL",
+    "COMMON",
+    "STATIC",
+    "REQUIRED",
+    "CPU",
+    "FLOAT",
+    "ALIGN",
+    "ALIGNB",
+    "STRUC",
+    "ENDSTRUC",
+    "ISTRUC",
+    "AT",
+    "IEND",
+    "TIMES",
+    "INCBIN",
+    "WRT",
+    "GROUP",
+    "..START",
+    "DQ",
+    "DT",
+    "DO",
+    "DY",
+    "DZ",
+    "RESB",
+    "RESW",
+    "RESD",
+    "RESQ",
+    "REST",
+    "RESO",
+    "RESY",
+    "RESZ",
+    // Preprocessor
+    "%DEFINE",
+    "%IDEFINE",
+    "%XDEFINE",
+    "%IXDEFINE",
+    "%UNDEF",
+    "%DEFSTR",
+    "%IDEFSTR",
+    "%DEFTOK",
+    "%IDEFTOK",
+    "%ASSIGN",
+    "%IASSIGN",
+    "%STRLEN",
+    "%SUBSTR",
+    "%STRCAT",
+    "%MACRO",
+    "%IMACRO",
+    "%ENDMACRO",
+    "%UNMACRO",
+    "%UNIMACRO",
+    "%ROTATE",
+    "%REP",
+    "%ENDREP",
+    "%EXITREP",
+    "%EXITMACRO",
+    "%INCLUDE",
+    "%DEPEND",
+    "%USE",
+    "%PUSH",
+    "%POP",
+    "%REPL",
+    "%WARNING",
+    "%FATAL",
+    "%PRAGMA",
+    "%LOCAL",
+    "%STACKSIZE",
+    "%ARG",
+    "%CLEAR",
+    // Conditional assembly
+    "%IF",
+    "%IFN",
+    "%IFDEF",
+    "%IFNDEF",
+    "%IFMACRO",
+    "%IFNMACRO",
+    "%IFIDN",
+    "%IFIDNI",
+    "%IFNIDN",
+    "%IFNIDNI",
+    "%IFNUM",
+    "%IFSTR",
+    "%IFID",
+    "%IFTOKEN",
+    "%IFEMPTY",
+    "%IFENV",
+    "%IFCTX",
+    "%ELIF",
+    "%ELIFN",
+    "%ELIFDEF",
+    "%ELIFNDEF",
+    "%ELIFMACRO",
+    "%ELIFIDN",
+    "%ELIFIDNI",
+    "%ELIFNUM",
+    "%ELIFSTR",
+    "%ELIFID",
+    "%ELIFCTX",
+    "%ELSE",
+    "%ENDIF",
+});
+
 // Held in ascending code order for the binary search, which compares signed characters.
 constexpr std::string_view kWordCharacters = "%.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_";
 constexpr std::string_view kSeparators = " ,";
@@ -540,7 +655,11 @@ bool isEndRow(const Row& row) {
     return row.text == kEndText;
 }
 
-int categoryOf(std::string_view word) {
+std::span<const std::string_view> nasmDirectives() {
+    return kNasmDirectives;
+}
+
+int categoryOf(std::string_view word, Dialect dialect) {
     // Each text mapped to the category of its first row, which is what a scan of the table
     // from the top would find, without comparing a word with every row.
     static const auto firstMatch = [] {
@@ -552,8 +671,12 @@ int categoryOf(std::string_view word) {
         }
         return map;
     }();
+    static const std::unordered_set<std::string_view> nasm(kNasmDirectives.begin(),
+                                                           kNasmDirectives.end());
     const auto found = firstMatch.find(word);
-    return found == firstMatch.end() ? -1 : found->second;
+    if (found != firstMatch.end())
+        return found->second;
+    return dialect == Dialect::Nasm && nasm.contains(word) ? kDirective : -1;
 }
 
 bool isWordCharacter(char c) {

@@ -29,9 +29,18 @@ std::span<const Row> rows();
 // Whether the row is the end row (recognised by its shared empty text, not by comparing).
 bool isEndRow(const Row& row);
 
+// Which assembler's words are coloured: KELTO's table alone, or with NASM's directives added.
+enum class Dialect { Kelto, Nasm };
+
+// NASM's directives, preprocessor directives and pseudo-instructions that the table lacks,
+// in upper case; with NASM chosen they are coloured as directives.
+std::span<const std::string_view> nasmDirectives();
+
 // The category of the first row whose text equals the word byte for byte, or -1 when no row
-// matches. The table is unsorted and holds duplicates: the first match wins.
-int categoryOf(std::string_view word);
+// matches. The table is unsorted and holds duplicates: the first match wins. For NASM a word
+// the table lacks is looked up among NASM's directives, so every word of the table keeps its
+// category whichever assembler is chosen.
+int categoryOf(std::string_view word, Dialect dialect = Dialect::Kelto);
 
 // Characters that make up words: "%", ".", digits, upper-case letters and "_". Every other
 // character, lower-case letters and characters above 127 included, is a delimiter.

@@ -85,7 +85,7 @@ void colorPass(const ColouringSettings& state, CKeltoView& view, const Examined&
     };
     const std::uint32_t black = ColorPalette::color(0);
     long done = examined.positions.front();
-    for (const Span& span : tokenize(examined.text, rangeLength, ignoreCase)) {
+    for (const Span& span : tokenize(examined.text, rangeLength, ignoreCase, state.dialect)) {
         const long from = position(span.start);
         const long to = position(span.start + span.length);
         view.ColorPositions(done, from, black);
@@ -107,7 +107,8 @@ void formatFrom(const ColouringSettings& state, CKeltoView& view, long from, lon
 
 } // namespace
 
-std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCase) {
+std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCase,
+                           KeywordTable::Dialect dialect) {
     std::string buffer(text.substr(0, kBufferSize));
     const int n = static_cast<int>(buffer.size());
     // The position just after the last character is a delimiter, so a word that runs to the
@@ -147,7 +148,7 @@ std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCa
         if (i > wordStart) {
             const std::string_view word(buffer.data() + wordStart,
                                         static_cast<size_t>(i - wordStart));
-            const int category = KeywordTable::categoryOf(word);
+            const int category = KeywordTable::categoryOf(word, dialect);
             if (category >= 0)
                 spans.push_back({wordStart, i - wordStart, category});
         }

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/KeywordTable.h"
+
 class CKeltoView;
 struct ColouringSettings;
 
@@ -27,8 +29,9 @@ struct Span {
 // The coloured spans of a range. text is what the working buffer holds (at most kBufferSize
 // characters, one byte each: characters above 127 as any byte above 127); rangeLength is the
 // length of the whole range, which the comment colour reaches. Everything outside the spans
-// is black.
-std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCase);
+// is black. The dialect says whose words are looked up.
+std::vector<Span> tokenize(std::string_view text, int rangeLength, bool ignoreCase,
+                           KeywordTable::Dialect dialect = KeywordTable::Dialect::Kelto);
 
 // Colours the characters start to end of the view (nothing while formatting is off).
 void FormatRange(const ColouringSettings& state, CKeltoView& view, int start, int end,

@@ -100,6 +100,10 @@ void NewProjectDialog::setOptions(const ProjectOptions& options) {
     updateStackField();
 }
 
+void NewProjectDialog::setAssembler(ProjectOptions::Assembler assembler) {
+    m_start->setEnabled(assembler != ProjectOptions::Assembler::Nasm);
+}
+
 ProjectOptions NewProjectDialog::options(ProjectOptions base) const {
     base.startDirective = m_start->isChecked();
     base.stack = m_stack->isChecked();

@@ -22,6 +22,8 @@ public:
     void saveSettings() const;
 
     void setOptions(const ProjectOptions& options);
+    // NASM has no ".start": the choice is kept but cannot be changed while NASM is chosen.
+    void setAssembler(ProjectOptions::Assembler assembler);
     // The choices; the kind is left as in base.
     ProjectOptions options(ProjectOptions base = {}) const;
 

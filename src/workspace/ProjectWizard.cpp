@@ -26,14 +26,28 @@ namespace {
 struct Template {
     const char* fileName;
     bool ProjectOptions::*chosen;
+    // The template of a NASM project's copy, where it differs from the copy's name.
+    const char* nasmTemplate = nullptr;
+
+    const char* templateFor(ProjectOptions::Assembler assembler) const {
+        return assembler == ProjectOptions::Assembler::Nasm && nasmTemplate ? nasmTemplate
+                                                                            : fileName;
+    }
 };
 
-// In the order their entries follow the main source.
+// In the order their entries follow the main source. The include files hold only equates,
+// which NASM reads as KELTO does.
 const Template kTemplates[] = {
     {"keltoe.inc", &ProjectOptions::extendedInclude},
     {"keltoc.inc", &ProjectOptions::standardInclude},
-    {"readme.txt", &ProjectOptions::readme},
+    {"readme.txt", &ProjectOptions::readme, "readme-nasm.txt"},
 };
+
+ProjectOptions::Assembler chosenAssembler() {
+    return ProfileKeys::akind.read() == ProfileKeys::kAssemblerNasm
+               ? ProjectOptions::Assembler::Nasm
+               : ProjectOptions::Assembler::Kelto;
+}
 
 // The include folder as Make Settings stores it; when none is set the include files and the
 // readme go beside the main source, where its "include" lines find them.
@@ -100,11 +114,13 @@ QString copyRefusal(const QString& source, const std::vector<QString>& copies) {
 
 // The copy replaces a file of that name. It is written whole before it takes the old file's
 // place, so a template that cannot be read or a copy that fails leaves the file in the way
-// as it was; the template itself (an include folder that is the templates' own folder) is
-// left alone. A failure is reported and gives false.
-bool copyTemplate(const char* fileName, const QString& destination) {
-    const QString source = templatePath(fileName);
-    if (QFileInfo::exists(destination) && sameFile(source, destination))
+// as it was; the templates themselves (an include folder that is the templates' own folder)
+// are left alone, also where a NASM project's copy comes from another template. A failure is
+// reported and gives false.
+bool copyTemplate(const char* templateName, const QString& destination) {
+    const QString source = templatePath(templateName);
+    if (QFileInfo::exists(destination) &&
+        sameFile(QFileInfo(destination).absolutePath(), DataPaths::templateFolder()))
         return true;
     const TextFile::ReadResult read = TextFile::read(source);
     QString error = read.error;
@@ -221,12 +237,16 @@ bool ProjectWizard::Generate(WorkspaceState& state, DocumentManager& documents,
     for (CKeltoDoc* document : documents.documents())
         documents.CloseDocument(*document, false);
 
+    ProjectOptions base;
+    base.kind = names.kind;
+    base.assembler = chosenAssembler();
     NewProjectDialog optionsDialog;
     optionsDialog.loadSettings();
+    optionsDialog.setAssembler(base.assembler);
     if (UserDialogs::current().run(optionsDialog) != QDialog::Accepted)
         return false;
     optionsDialog.saveSettings();
-    const ProjectOptions options = optionsDialog.options({names.kind});
+    const ProjectOptions options = optionsDialog.options(base);
 
     const QString includes = includeFolder(names.location);
     std::vector<QString> copies;
@@ -263,7 +283,7 @@ bool ProjectWizard::Generate(WorkspaceState& state, DocumentManager& documents,
         if (!(options.*entry.chosen))
             continue;
         const QString copy = includes + entry.fileName;
-        if (!copyTemplate(entry.fileName, copy))
+        if (!copyTemplate(entry.templateFor(options.assembler), copy))
             continue;
         documents.OpenDocumentFile(copy);
         WorkspaceCommands::appendEntry(state, copy);

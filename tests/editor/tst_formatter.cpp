@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QtTest>
 
 #include "RunningApp.h"
@@ -54,6 +55,11 @@ private slots:
     void tokenizer_data();
     void tokenizer();
     void tokenizerExaminesAtMost128Characters();
+    void nasmDirectivesOnlyWithNasm_data();
+    void nasmDirectivesOnlyWithNasm();
+
+    void viewColoursNasmDirectivesAfterMakeSettingsChoosesNasm();
+    void viewStartsWithTheChosenAssemblersWords();
 
     void keyReleaseColoursTheCaretLine();
     void colouringLeavesTextFlagAndUndoAlone();
@@ -151,6 +157,88 @@ void TestFormatter::tokenizerExaminesAtMost128Characters() {
     QCOMPARE(describe(SyntaxFormatter::tokenize(far, int(far.size()), true)), QString());
     const std::string cut = std::string(125, ' ') + "MOVSB";
     QCOMPARE(describe(SyntaxFormatter::tokenize(cut, int(cut.size()), true)), QString("125:3:2"));
+}
+
+void TestFormatter::nasmDirectivesOnlyWithNasm_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<QString>("keltoSpans");
+    QTest::addColumn<QString>("nasmSpans");
+    QTest::newRow("section") << QByteArray("SECTION .TEXT") << false << ""
+                             << "0:7:1";
+    QTest::newRow("lower-case section with case ignored")
+        << QByteArray("section .text") << true << ""
+        << "0:7:1";
+    QTest::newRow("lower-case section with case kept") << QByteArray("section .text") << false << ""
+                                                       << "";
+    QTest::newRow("preprocessor") << QByteArray("%DEFINE MSG 1") << false << ""
+                                  << "0:7:1";
+    QTest::newRow("times before a table word") << QByteArray("TIMES 10 DB 0") << false << "9:2:1"
+                                               << "0:5:1 9:2:1";
+    QTest::newRow("reservation and macro end") << QByteArray("RESB 64,%ENDMACRO") << false << ""
+                                               << "0:4:1 8:9:1";
+    QTest::newRow("org keeps the table's instruction colour")
+        << QByteArray("ORG 100H") << false << "0:3:2"
+        << "0:3:2";
+    QTest::newRow("instructions and registers as before")
+        << QByteArray("MOV AX,BX ; BITS") << false << "0:3:2 4:2:3 7:2:3 10:6:0"
+        << "0:3:2 4:2:3 7:2:3 10:6:0";
+    QTest::newRow("nothing inside quotes") << QByteArray("DB \"BITS\"") << false << "0:2:1"
+                                           << "0:2:1";
+}
+
+void TestFormatter::nasmDirectivesOnlyWithNasm() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ignoreCase);
+    const std::string_view view(text.constData(), size_t(text.size()));
+    const int length = int(text.size());
+    QTEST(describe(SyntaxFormatter::tokenize(view, length, ignoreCase)), "keltoSpans");
+    QTEST(
+        describe(SyntaxFormatter::tokenize(view, length, ignoreCase, KeywordTable::Dialect::Nasm)),
+        "nasmSpans");
+}
+
+// Answers Make Settings as a user choosing the assembler would.
+static void chooseAssembler(ScriptedDialogs& dialogs, int kind) {
+    dialogs.handleDialog([kind](QDialog& dialog) {
+        auto* list = control<QComboBox>(dialog, "akind");
+        list->setCurrentIndex(list->findData(kind));
+        return press(dialog, "IDOK");
+    });
+}
+
+void TestFormatter::viewColoursNasmDirectivesAfterMakeSettingsChoosesNasm() {
+    CKeltoView* view = m_run->newView("SECTION .TEXT\r\nMOV AX,BX");
+    release(view, Qt::Key_Home);
+    QCOMPARE(view->CharColor(0), 0u);
+    CommandRouter& router = m_run->app->router();
+
+    chooseAssembler(*m_run->dialogs, ProfileKeys::kAssemblerNasm);
+    QVERIFY(router.execute(Cmd::MakeSettings));
+    QCOMPARE(view->CharColor(0), kGreen); // the open source is coloured again at once
+    QCOMPARE(view->CharColor(view->LineIndex(1)), kBlue);
+
+    chooseAssembler(*m_run->dialogs, ProfileKeys::kAssemblerKelto);
+    QVERIFY(router.execute(Cmd::MakeSettings));
+    QCOMPARE(view->CharColor(0), 0u);
+    QCOMPARE(view->CharColor(view->LineIndex(1)), kBlue);
+    QVERIFY(m_run->dialogs->unexpected.isEmpty());
+}
+
+void TestFormatter::viewStartsWithTheChosenAssemblersWords() {
+    m_run.reset();
+    TestSupport::clearProfile();
+    ProfileKeys::akind.write(ProfileKeys::kAssemblerNasm);
+    ProfileKeys::useformatting.write(1);
+    ProfileKeys::CFDirectives.write(2);
+    ScriptedDialogs dialogs;
+    TestSupport::StartedApp program;
+    QVERIFY(program.started());
+    CKeltoView* view = program.app().documents().OnFileNew()->view();
+    view->setContent("BITS 16");
+    view->SetSel(0, 0);
+    release(view, Qt::Key_Home);
+    QCOMPARE(view->CharColor(0), kGreen);
 }
 
 void TestFormatter::keyReleaseColoursTheCaretLine() {

@@ -13,6 +13,10 @@ private slots:
     void groupBoundaries();
     void lookup_data();
     void lookup();
+    void nasmLookup_data();
+    void nasmLookup();
+    void nasmLeavesEveryTableWordItsCategory();
+    void nasmWordsAreNewUpperCaseWords();
     void characterClasses_data();
     void characterClasses();
     void paletteColours_data();
@@ -88,6 +92,69 @@ void TestKeywordTable::lookup() {
     QFETCH(int, category);
     QCOMPARE(KeywordTable::categoryOf(std::string_view(word.constData(), size_t(word.size()))),
              category);
+}
+
+void TestKeywordTable::nasmLookup_data() {
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<int>("kelto");
+    QTest::addColumn<int>("nasm");
+    const int directive = KeywordTable::kDirective;
+    QTest::newRow("section") << QByteArray("SECTION") << -1 << directive;
+    QTest::newRow("segment") << QByteArray("SEGMENT") << -1 << directive;
+    QTest::newRow("bits") << QByteArray("BITS") << -1 << directive;
+    QTest::newRow("times") << QByteArray("TIMES") << -1 << directive;
+    QTest::newRow("resq") << QByteArray("RESQ") << -1 << directive;
+    QTest::newRow("incbin") << QByteArray("INCBIN") << -1 << directive;
+    QTest::newRow("global") << QByteArray("GLOBAL") << -1 << directive;
+    QTest::newRow("extern") << QByteArray("EXTERN") << -1 << directive;
+    QTest::newRow("cpu") << QByteArray("CPU") << -1 << directive;
+    QTest::newRow("define") << QByteArray("%DEFINE") << -1 << directive;
+    QTest::newRow("macro") << QByteArray("%MACRO") << -1 << directive;
+    QTest::newRow("endmacro") << QByteArray("%ENDMACRO") << -1 << directive;
+    QTest::newRow("include") << QByteArray("%INCLUDE") << -1 << directive;
+    QTest::newRow("ifdef") << QByteArray("%IFDEF") << -1 << directive;
+    QTest::newRow("endif") << QByteArray("%ENDIF") << -1 << directive;
+    QTest::newRow("assign") << QByteArray("%ASSIGN") << -1 << directive;
+    QTest::newRow("rep") << QByteArray("%REP") << -1 << directive;
+    QTest::newRow("endrep") << QByteArray("%ENDREP") << -1 << directive;
+    QTest::newRow("table's equ") << QByteArray("EQU") << directive << directive;
+    QTest::newRow("table's org stays an instruction")
+        << QByteArray("ORG") << int(KeywordTable::kInstruction) << int(KeywordTable::kInstruction);
+    QTest::newRow("table's %line stays a register")
+        << QByteArray("%LINE") << int(KeywordTable::kRegister) << int(KeywordTable::kRegister);
+    QTest::newRow("lower case never matches") << QByteArray("section") << -1 << -1;
+    QTest::newRow("prefix of a NASM word") << QByteArray("%DEF") << -1 << -1;
+}
+
+void TestKeywordTable::nasmLookup() {
+    QFETCH(QByteArray, word);
+    const std::string_view text(word.constData(), size_t(word.size()));
+    QTEST(KeywordTable::categoryOf(text), "kelto");
+    QTEST(KeywordTable::categoryOf(text, KeywordTable::Dialect::Kelto), "kelto");
+    QTEST(KeywordTable::categoryOf(text, KeywordTable::Dialect::Nasm), "nasm");
+}
+
+void TestKeywordTable::nasmLeavesEveryTableWordItsCategory() {
+    const auto rows = KeywordTable::rows();
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        const std::string_view text = rows[i].text;
+        QVERIFY2(KeywordTable::categoryOf(text, KeywordTable::Dialect::Nasm) ==
+                     KeywordTable::categoryOf(text),
+                 rows[i].text);
+    }
+}
+
+void TestKeywordTable::nasmWordsAreNewUpperCaseWords() {
+    const auto words = KeywordTable::nasmDirectives();
+    QVERIFY(words.size() > 50);
+    for (const std::string_view word : words) {
+        const QByteArray text(word.data(), qsizetype(word.size()));
+        QCOMPARE(KeywordTable::categoryOf(word), -1); // the table does not know it
+        QCOMPARE(text.toUpper(), text);
+        for (const char c : word)
+            QVERIFY2(KeywordTable::isWordCharacter(c), text.constData());
+        QCOMPARE(std::count(words.begin(), words.end(), word), std::ptrdiff_t(1));
+    }
 }
 
 void TestKeywordTable::characterClasses_data() {

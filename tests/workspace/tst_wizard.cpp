@@ -1,5 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "ScriptedDialogs.h"
@@ -65,6 +67,13 @@ class TestWizard : public QObject {
             dialog.findChild<QPushButton*>("1")->click();
             return dialog.result();
         });
+    }
+
+    static ProjectOptions withNasm(ProjectOptions options, bool exe = false) {
+        options.assembler = ProjectOptions::Assembler::Nasm;
+        if (exe)
+            options.kind = ProjectOptions::Kind::Exe;
+        return options;
     }
 
     static ProjectOptions allIncludes() {
@@ -261,7 +270,7 @@ private slots:
     }
 
     void templatesAreCrLfText() {
-        for (const char* name : {"keltoc.inc", "keltoe.inc", "readme.txt"}) {
+        for (const char* name : {"keltoc.inc", "keltoe.inc", "readme.txt", "readme-nasm.txt"}) {
             const QByteArray text = readAll(QDir(templates()).filePath(name));
             QVERIFY2(!text.isEmpty(), name);
             QCOMPARE(text.count('\n'), text.count("\r\n"));
@@ -572,20 +581,144 @@ private slots:
         QCOMPARE(readAll(path("readme.txt")), QByteArray("my notes\r\n"));
     }
 
+    // Also for NASM, whose readme comes from a template of another name.
+    void anIncludeFolderThatIsTheTemplatesOwnKeepsThem_data() {
+        QTest::addColumn<int>("assembler");
+        QTest::newRow("KELTO") << ProfileKeys::kAssemblerKelto;
+        QTest::newRow("NASM") << ProfileKeys::kAssemblerNasm;
+    }
+
     void anIncludeFolderThatIsTheTemplatesOwnKeepsThem() {
+        QFETCH(int, assembler);
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
+        ProfileKeys::akind.write(assembler);
         m_installFolder = m_elsewhere->path();
         const QString own = QDir(m_installFolder).filePath("includes");
         QVERIFY(QDir().mkpath(own));
-        for (const char* name : {"keltoc.inc", "keltoe.inc", "readme.txt"})
+        const auto names = {"keltoc.inc", "keltoe.inc", "readme.txt", "readme-nasm.txt"};
+        for (const char* name : names)
             QVERIFY(QFile::copy(QDir(templates()).filePath(name), QDir(own).filePath(name)));
         ProfileKeys::incpath.write(own + "/");
         QVERIFY(run(Cmd::FileNew));
         newProject(dialogs, 0, "hello", allIncludes());
-        for (const char* name : {"keltoc.inc", "keltoe.inc", "readme.txt"})
+        for (const char* name : names)
             QCOMPARE(readAll(QDir(own).filePath(name)), readAll(QDir(templates()).filePath(name)));
         QCOMPARE(entries().size(), 4);
+    }
+
+    // With NASM chosen the wizard writes a whole program that NASM builds as it is, warnings
+    // counted as errors, with the include files it names beside it or in the include folder.
+    void nasmProjectIsBuiltByNasm_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<ProjectOptions>("options");
+        QTest::addColumn<bool>("useIncludeFolder");
+        QTest::newRow("com, all options off") << 0 << ProjectOptions{} << false;
+        ProjectOptions all = allIncludes();
+        all.lowestCpu = true;
+        all.cpu = ".286P";
+        QTest::newRow("com, includes in the include folder, lowest CPU") << 0 << all << true;
+        QTest::newRow("com, includes beside the source") << 0 << all << false;
+        ProjectOptions kelto = all;
+        kelto.startDirective = true;
+        kelto.stack = true;
+        kelto.stackSize = 512;
+        kelto.cpu = ".x86";
+        QTest::newRow("com, .start, stack and any CPU have no NASM meaning") << 0 << kelto << false;
+        ProjectOptions exe = kelto;
+        exe.standardInclude = false;
+        exe.cpu = ".386";
+        QTest::newRow("exe with a stack") << 1 << exe << true;
+        ProjectOptions exeNoStack;
+        QTest::newRow("exe without a stack") << 1 << exeNoStack << false;
+    }
+
+    void nasmProjectIsBuiltByNasm() {
+        QFETCH(int, kind);
+        QFETCH(ProjectOptions, options);
+        QFETCH(bool, useIncludeFolder);
+        if (QStandardPaths::findExecutable("nasm").isEmpty())
+            QSKIP("nasm is not installed");
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        ProfileKeys::akind.write(ProfileKeys::kAssemblerNasm);
+        const QString includes = useIncludeFolder ? location() + "inc/" : location();
+        QVERIFY(QDir().mkpath(includes));
+        if (useIncludeFolder)
+            ProfileKeys::incpath.write(includes);
+        QVERIFY(run(Cmd::FileNew));
+        newProject(dialogs, kind, "hello", options);
+        QVERIFY(dialogs.unexpected.isEmpty());
+        QVERIFY(dialogs.messages.isEmpty());
+
+        const QByteArray text = readAll(path("hello.asm"));
+        QVERIFY(text.startsWith(ProjectSource::headerBlock()));
+        QCOMPARE(text.count('\n'), text.count("\r\n"));
+        QCOMPARE(text, ProjectSource::mainSource(withNasm(options, kind == 1)));
+        QCOMPARE(text.contains("%include \"keltoc.inc\""), options.standardInclude);
+        QCOMPARE(text.contains("%include \"keltoe.inc\""), options.extendedInclude);
+        if (options.readme)
+            QCOMPARE(readAll(includes + "readme.txt"),
+                     readAll(QDir(templates()).filePath("readme-nasm.txt")));
+
+        const bool com = kind == 0;
+        const QString made = path(com ? "hello.com" : "hello.obj");
+        QProcess nasm;
+        nasm.setWorkingDirectory(m_elsewhere->path()); // the include files are found by -i only
+        nasm.start("nasm", {"-Werror", "-f", com ? "bin" : "obj", "-i",
+                            QDir::toNativeSeparators(includes), "-o", made, path("hello.asm")});
+        QVERIFY(nasm.waitForFinished());
+        QCOMPARE(QString::fromLocal8Bit(nasm.readAllStandardError()), QString());
+        QCOMPARE(nasm.exitCode(), 0);
+        QVERIFY(readAll(made).contains("Hello from your new project!\r\n$"));
+    }
+
+    // NASM has no ".start": the choice is kept as it was but cannot be changed.
+    void theStartChoiceIsOnlyForKelto_data() {
+        QTest::addColumn<int>("assembler");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("KELTO") << ProfileKeys::kAssemblerKelto << true;
+        QTest::newRow("NASM") << ProfileKeys::kAssemblerNasm << false;
+    }
+
+    void theStartChoiceIsOnlyForKelto() {
+        QFETCH(int, assembler);
+        QFETCH(bool, enabled);
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        ProfileKeys::akind.write(assembler);
+        ProfileKeys::start.write(1);
+        QVERIFY(run(Cmd::FileNew));
+        ProfileKeys::fullpath.write(QDir::toNativeSeparators(m_installFolder));
+        fillCreateNew(dialogs, 0, "hello", location());
+        dialogs.handleDialog([enabled](QDialog& dialog) {
+            auto* start = dialog.findChild<QCheckBox*>("1012");
+            [&] {
+                QCOMPARE(start->isEnabled(), enabled);
+                QVERIFY(start->isChecked());
+            }();
+            dialog.findChild<QPushButton*>("2")->click();
+            return dialog.result();
+        });
+        QVERIFY(run(Cmd::NewWorkspace));
+        QCOMPARE(dialogs.dialogsShown, QStringList({"136", "137"}));
+        QVERIFY(ProfileKeys::start.isSet());
+    }
+
+    // KELTO chosen in so many words writes what the wizard has always written.
+    void keltoChosenWritesTheKeltoProject() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        ProfileKeys::akind.write(ProfileKeys::kAssemblerKelto);
+        QVERIFY(run(Cmd::FileNew));
+        ProjectOptions options = allIncludes();
+        options.startDirective = true;
+        newProject(dialogs, 0, "hello", options);
+        const QStringList lines = linesOf(readAll(path("hello.asm")));
+        QVERIFY(lines.contains(".model tiny               ; create a .com file"));
+        QVERIFY(lines.contains("include keltoc.inc        ; include standard includes"));
+        QVERIFY(lines.contains("            .start"));
+        QCOMPARE(readAll(path("readme.txt")), readAll(QDir(templates()).filePath("readme.txt")));
     }
 
     void stackSizeOutOfRangeIsRefusedEvenWhenUnticked() {
