@@ -78,6 +78,13 @@ enum : int {
     ClearBuildMarks = 33051,
     NextBuildMark = 33052,
     PreviousBuildMark = 33053,
+    ToggleComment = 33140,
+    LineEndCrLf = 33141,
+    LineEndLf = 33142,
+    // The Window menu's list of the open windows, then the dialog of all of them.
+    WindowEntry1 = 33150,
+    WindowEntry9 = 33158,
+    MoreWindows = 33161,
 
     FileNew = 57600,
     FileOpen = 57601,
@@ -119,8 +126,13 @@ enum : int {
     // Status panes refreshed like commands.
     CaretPane = 101,
     ModifiedPane = 103,
-    // The keyboard's lock keys, shown from the keyboard's own state.
+    LineCountPane = 110,
+    SelectionPane = 111,
+    LineEndPane = 112,
+    EncodingPane = 113,
+    // The keyboard's lock keys, shown from the keyboard's own state, and the typing mode.
     CapsLockPane = 59137,
     NumLockPane = 59138,
+    OverwritePane = 59140,
 };
 } // namespace Cmd

@@ -18,13 +18,18 @@ MenuItem checked(const char* text, int id) {
     item.checked = true;
     return item;
 }
+MenuItem radio(const char* text, int id) {
+    MenuItem item = checked(text, id);
+    item.radio = true;
+    return item;
+}
 MenuItem sep() {
     MenuItem item;
     item.kind = MenuItem::Kind::Separator;
     return item;
 }
 MenuItem sub(const char* text, std::vector<MenuItem> children) {
-    return MenuItem{MenuItem::Kind::Submenu, text, 0, false, false, std::move(children)};
+    return MenuItem{MenuItem::Kind::Submenu, text, 0, false, false, false, std::move(children)};
 }
 
 // The last workspaces opened or saved (33010 stands for the four entries, as 57616 does for
@@ -69,16 +74,28 @@ std::vector<MenuItem> buildMenu128() {
 
 std::vector<MenuItem> buildMenu129() {
     std::vector<MenuItem> view = viewToolbarItems();
-    view.insert(
-        view.end(),
-        {sep(), sub("Output", {cmd("&Build", 32777), cmd("&Debug", 32780), cmd("&Listing", 32804)}),
-         cmd("&Editor Properties", 32778), sep(), checked("&Wordwrap", 32809),
-         checked("Formattin&g", 32861), cmd("Refres&h\tF5", 32806), checked("Line &Numbers", 33000),
-         sep(), cmd("&Zoom In\tCtrl++", 33001), cmd("Zoom O&ut\tCtrl+-", 33002),
-         cmd("N&ormal Size\tCtrl+0", 33003), sep(), checked("Show Build &Marks", 33050),
-         cmd("&Clear Build Marks", 33051), cmd("Ne&xt Build Mark\tF4", 33052),
-         cmd("Pre&vious Build Mark\tShift+F4", 33053), sep(),
-         cmd("&Properties\tAlt+Enter", 32779)});
+    view.insert(view.end(), {sep(),
+                             sub("Output", {cmd("&Build", 32777), cmd("&Debug", 32780),
+                                            cmd("&Listing", 32804)}),
+                             cmd("&Editor Properties", 32778),
+                             sep(),
+                             checked("&Wordwrap", 32809),
+                             checked("Formattin&g", 32861),
+                             cmd("Refres&h\tF5", 32806),
+                             checked("Line &Numbers", 33000),
+                             sep(),
+                             cmd("&Zoom In\tCtrl++", 33001),
+                             cmd("Zoom O&ut\tCtrl+-", 33002),
+                             cmd("N&ormal Size\tCtrl+0", 33003),
+                             sep(),
+                             checked("Show Build &Marks", 33050),
+                             cmd("&Clear Build Marks", 33051),
+                             cmd("Ne&xt Build Mark\tF4", 33052),
+                             cmd("Pre&vious Build Mark\tShift+F4", 33053),
+                             sep(),
+                             sub("&Line Endings", {radio("&CR LF", 33141), radio("&LF", 33142)}),
+                             sep(),
+                             cmd("&Properties\tAlt+Enter", 32779)});
     return {
         sub("&File",
             {cmd("&New\tCtrl+N", 57600), cmd("&Open...\tCtrl+O", 57601),
@@ -87,18 +104,29 @@ std::vector<MenuItem> buildMenu129() {
              cmd("&Print...\tCtrl+P", 57607), cmd("Print Pre&view", 57609),
              cmd("P&rint Setup...", 57606), sep(), grayed("Recent File", 57616), sep(),
              cmd("E&xit", 57665)}),
-        sub("&Edit",
-            {cmd("&Undo\tCtrl+Z", 57643), cmd("&Redo\tCtrl+Y", 57644), sep(),
-             cmd("Cu&t\tCtrl+X", 57635), cmd("&Copy\tCtrl+C", 57634), cmd("&Paste\tCtrl+V", 57637),
-             cmd("&Delete\tDel", 57632), cmd("Select A&ll\tCtrl+A", 57642), sep(),
-             cmd("&Find...\tCtrl+F", 57636), cmd("F&ind Next\tF3", 57640),
-             cmd("R&eplace\tCtrl+H", 57641), sep(), cmd("Go  to...", 32820),
-             sub("&Bookmarks",
-                 {cmd("&Insert", 32824), cmd("&Delete", 32825), sep(),
-                  cmd("&Next Bookmark\tF2", 33004), cmd("&Previous Bookmark\tShift+F2", 33005),
-                  cmd("&Clear All Bookmarks", 33006)}),
-             sep(), cmd("Make Selection Upper\tCtrl+Shift+U", 32817),
-             cmd("Make Selection Lower\tCtrl+U", 32818), cmd("View &Whitespaces", 32819)}),
+        sub("&Edit", {cmd("&Undo\tCtrl+Z", 57643),
+                      cmd("&Redo\tCtrl+Y", 57644),
+                      sep(),
+                      cmd("Cu&t\tCtrl+X", 57635),
+                      cmd("&Copy\tCtrl+C", 57634),
+                      cmd("&Paste\tCtrl+V", 57637),
+                      cmd("&Delete\tDel", 57632),
+                      cmd("Select A&ll\tCtrl+A", 57642),
+                      sep(),
+                      cmd("&Find...\tCtrl+F", 57636),
+                      cmd("F&ind Next\tF3", 57640),
+                      cmd("R&eplace\tCtrl+H", 57641),
+                      sep(),
+                      cmd("Go  to...", 32820),
+                      sub("&Bookmarks", {cmd("&Insert", 32824), cmd("&Delete", 32825), sep(),
+                                         cmd("&Next Bookmark\tF2", 33004),
+                                         cmd("&Previous Bookmark\tShift+F2", 33005),
+                                         cmd("&Clear All Bookmarks", 33006)}),
+                      sep(),
+                      cmd("Make Selection Upper\tCtrl+Shift+U", 32817),
+                      cmd("Make Selection Lower\tCtrl+U", 32818),
+                      cmd("View &Whitespaces", 32819),
+                      cmd("Toggle Co&mment\tCtrl+/", 33140)}),
         sub("&View", view),
         sub("&Insert", {cmd("&File as Text", 32813), sep(), cmd("&Comment Block", 32854),
                         cmd("Insert &Signature", 32862)}),
@@ -115,7 +143,9 @@ std::vector<MenuItem> buildMenu129() {
         specialMenu(),
         sub("&Window", {cmd("Close &Window", 57602), cmd("Close Al&l", 32812), sep(),
                         cmd("Pre&vious Window", 32851), cmd("Ne&xt Window", 32852), sep(),
-                        cmd("&Cascade", 57650), cmd("&Tile", 57651), cmd("&Arrange Icons", 57649)}),
+                        cmd("&Cascade", 57650), cmd("&Tile", 57651), cmd("&Arrange Icons", 57649),
+                        // 33150 stands for the nine entries of the open windows.
+                        sep(), cmd("Window", 33150), cmd("&More Windows...", 33161)}),
         internetMenu("I&nternet", "&Download Page"),
         sub("&Help", {cmd("&Help Topics", 57667), cmd("Help on &Item", 32826),
                       cmd("&Tip of the day", 32814), sep(), cmd("&About kelto...", 57664)}),
@@ -210,6 +240,7 @@ std::vector<Accelerator> buildAccelerators129() {
         {keys(Qt::CTRL | Qt::Key_Equal), 33001},
         {keys(Qt::CTRL | Qt::Key_Minus), 33002},
         {keys(Qt::CTRL | Qt::Key_0), 33003},
+        {keys(Qt::CTRL | Qt::Key_Slash), 33140},
     };
 }
 

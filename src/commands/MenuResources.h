@@ -14,6 +14,8 @@ struct MenuItem {
     int id = 0;
     bool grayed = false;
     bool checked = false;
+    // One of a set of choices: the checked items of one menu that are radio exclude each other.
+    bool radio = false;
     std::vector<MenuItem> children;
 };
 

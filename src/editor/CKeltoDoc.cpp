@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <algorithm>
+#include <utility>
 
 #include "editor/CKeltoView.h"
 
@@ -29,9 +31,52 @@ void CKeltoDoc::attach(CChildFrame* frame, CKeltoView* view) {
     m_view = view;
 }
 
+namespace {
+
+long eolMode(TextFile::LineEnd lineEnd) {
+    return lineEnd == TextFile::LineEnd::Lf ? QsciScintillaBase::SC_EOL_LF
+                                            : QsciScintillaBase::SC_EOL_CRLF;
+}
+
+} // namespace
+
+void CKeltoDoc::takeLineEndOf(TextFile::LineEnd lineEnd) {
+    m_lineEnd = lineEnd;
+    if (m_view)
+        m_view->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, eolMode(lineEnd));
+}
+
+void CKeltoDoc::setLineEnd(TextFile::LineEnd lineEnd) {
+    if (lineEnd == m_lineEnd)
+        return;
+    takeLineEndOf(lineEnd);
+    if (!m_view)
+        return;
+    // The caret and the anchor keep their lines and columns: a break that grows from LF to
+    // CR LF would otherwise leave a position between its two characters.
+    using Sci = QsciScintillaBase;
+    CKeltoView& view = *m_view;
+    auto place = [&view](long position) {
+        const long line = view.SendScintilla(Sci::SCI_LINEFROMPOSITION, position);
+        return std::pair{line, position - view.SendScintilla(Sci::SCI_POSITIONFROMLINE, line)};
+    };
+    auto positionAt = [&view](std::pair<long, long> place) {
+        const auto line = static_cast<unsigned long>(place.first);
+        return std::min(view.SendScintilla(Sci::SCI_POSITIONFROMLINE, line) + place.second,
+                        view.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line));
+    };
+    const auto anchor = place(view.SendScintilla(Sci::SCI_GETANCHOR));
+    const auto caret = place(view.SendScintilla(Sci::SCI_GETCURRENTPOS));
+    view.SendScintilla(Sci::SCI_CONVERTEOLS, static_cast<unsigned long>(eolMode(lineEnd)));
+    view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(positionAt(anchor)),
+                       positionAt(caret));
+    // The file differs from what a save now writes, even when no break had to change.
+    view.SetModified(true);
+}
+
 QString CKeltoDoc::writeFile(const QString& path, TextFile::ReadOnly readOnly) {
-    const TextFile::WriteResult written =
-        TextFile::writeText(path, TextFile::withCrLf(m_view->content()), m_utf8Mark, readOnly);
+    const TextFile::WriteResult written = TextFile::writeText(
+        path, TextFile::withLineEnds(m_view->content(), m_lineEnd), m_utf8Mark, readOnly);
     if (written.error.isEmpty() && written.inPlace && !m_toldSavedInPlace) {
         m_toldSavedInPlace = true;
         if (auto* window = qobject_cast<QMainWindow*>(m_view->window()))

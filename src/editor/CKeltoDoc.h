@@ -33,9 +33,17 @@ public:
     // typed in front of it, and a save writes it back ahead of the text.
     bool hasUtf8Mark() const { return m_utf8Mark; }
     void setUtf8Mark(bool mark) { m_utf8Mark = mark; }
-    // Writes the view's text to path with its line breaks as CR LF, behind the mark when the
-    // file had one. A file with other names is written in place, which the user is told in the
-    // status bar once. Returns the reason of a failure, or "".
+    // How the document's lines end: the file's own way when it was read (TextFile::LineEndSeen),
+    // CR LF for a new document. Typing Enter gives that break; setting another converts every
+    // break of the text, as one undo step.
+    TextFile::LineEnd lineEnd() const { return m_lineEnd; }
+    void setLineEnd(TextFile::LineEnd lineEnd);
+    // The end of a document just read: its line ends are taken from the file's; the text is
+    // left as it is, the save converts any break of another kind.
+    void takeLineEndOf(TextFile::LineEnd lineEnd);
+    // Writes the view's text to path with every line break as lineEnd() says, behind the mark
+    // when the file had one. A file with other names is written in place, which the user is told in
+    // the status bar once. Returns the reason of a failure, or "".
     QString writeFile(const QString& path, TextFile::ReadOnly readOnly);
     static QString savedInPlaceMessage(const QString& path);
 
@@ -52,5 +60,6 @@ private:
     CKeltoView* m_view = nullptr;
     CommandMap m_commands;
     bool m_utf8Mark = false;
+    TextFile::LineEnd m_lineEnd = TextFile::LineEnd::CrLf;
     bool m_toldSavedInPlace = false;
 };

@@ -462,8 +462,9 @@ void CKeltoView::printTo(QPrinter* printer) {
 }
 
 void CKeltoView::commandRouted() {
-    // Publishes the caret and modified flag for the status bar; with a selection the caret
-    // position keeps the value it had when the selection began.
+    // Publishes the caret, the modified flag and how the text is typed, counted and saved for
+    // the status bar; with a selection the caret position keeps the value it had when the
+    // selection began.
     CaretStatus* status = m_documents ? m_documents->caretStatus() : nullptr;
     if (!status || m_documents->activeView() == nullptr)
         return;
@@ -476,6 +477,13 @@ void CKeltoView::commandRouted() {
         state.caretColumn = start - LineIndex(-1) + 1;
         state.caretLine = LineFromChar(-1) + 1;
     }
+    state.overtype = SendScintilla(SCI_GETOVERTYPE) != 0;
+    state.lineCount = GetLineCount();
+    state.selectionLength = end - start;
+    state.lineEnd = m_document && m_document->lineEnd() == TextFile::LineEnd::Lf ? "LF" : "CR LF";
+    state.encoding = !m_utf8                                   ? "8-bit"
+                     : m_document && m_document->hasUtf8Mark() ? "UTF-8 BOM"
+                                                               : "UTF-8";
 }
 
 void CKeltoView::keyPressEvent(QKeyEvent* event) {

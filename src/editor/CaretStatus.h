@@ -7,4 +7,11 @@ struct CaretStatus {
     std::int32_t caretLine = 1;
     std::int32_t caretColumn = 1;
     std::int32_t docModifiedFlag = 0;
+    // Typed characters replace those after the caret (the Insert key switches it).
+    bool overtype = false;
+    std::int32_t lineCount = 1;
+    // In characters; 0 without a selection.
+    std::int32_t selectionLength = 0;
+    const char* lineEnd = "CR LF";
+    const char* encoding = "UTF-8";
 };

@@ -125,6 +125,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     }
     document->view()->endContent();
     document->setUtf8Mark(file.utf8Mark);
+    document->takeLineEndOf(file.lineEnd);
     document->SetPathName(name);
     m_diskWatch->recordRead(*document, before);
     // The tree knows the document by its full path, the name it is removed by when it closes.
@@ -152,6 +153,7 @@ CKeltoDoc* DocumentManager::OpenRecovered(const RecoveryState& state, bool asUnt
         return nullptr;
     }
     document->setUtf8Mark(state.header.encoding == RecoveryHeader::Encoding::Utf8WithMark);
+    document->takeLineEndOf(TextFile::lineEndOf(state.text));
     view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                        static_cast<unsigned long>(state.header.caret));
     if (!untitled) {
@@ -191,6 +193,7 @@ bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
         return false;
     }
     document.setUtf8Mark(file.utf8Mark);
+    document.takeLineEndOf(file.lineEnd);
     m_recovery->discard(document);
     view.SetSel(start, end);
     view.LineScroll(firstLine - view.GetFirstVisibleLine());
@@ -258,7 +261,7 @@ bool DocumentManager::OnSaveDocument(CKeltoDoc& document, const QString& path,
         int end = 0;
         view.GetSel(start, end);
         view.SetSel(-1, -1);
-        view.ReplaceSel("\r\n", false);
+        view.ReplaceSel(TextFile::lineBreak(document.lineEnd()), false);
         view.SetSel(start, end);
     }
     const QString oldName = document.name();

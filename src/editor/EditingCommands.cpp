@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "commands/CommandIds.h"
 #include "commands/CommandMap.h"
@@ -109,6 +110,70 @@ void insertSignature(CKeltoView& view) {
     ProfileKeys::sig.write(text);
 }
 
+// The lines the selection touches; a selection of several lines that ends at the start of a
+// line leaves that line out, as it holds none of the selected text.
+std::pair<int, int> selectedLines(const CKeltoView& view) {
+    int start = 0;
+    int end = 0;
+    view.GetSel(start, end);
+    const int first = view.LineFromChar(start);
+    int last = view.LineFromChar(end);
+    if (last > first && view.LineIndex(last) == end)
+        --last;
+    return {first, last};
+}
+
+// A comment is a line whose first character after its blanks is ";". Blank lines take no
+// part unless every line is blank: all the others comments takes the marks away, otherwise
+// each line gets ";" at its very start, so that taking it away again gives the line back as
+// it was. Positions inside the lines move with their text, and the whole change is one undo.
+void toggleComment(CKeltoView& view) {
+    using Sci = QsciScintillaBase;
+    const auto [first, last] = selectedLines(view);
+    auto send = [&view](unsigned int message, long line) {
+        return view.SendScintilla(message, static_cast<unsigned long>(line));
+    };
+    auto isBlank = [&](int line) {
+        return send(Sci::SCI_GETLINEINDENTPOSITION, line) ==
+               send(Sci::SCI_GETLINEENDPOSITION, line);
+    };
+    auto isComment = [&](int line) {
+        return send(Sci::SCI_GETCHARAT, send(Sci::SCI_GETLINEINDENTPOSITION, line)) == ';';
+    };
+    bool allBlank = true;
+    bool allComments = true;
+    for (int line = first; line <= last; ++line) {
+        if (isBlank(line))
+            continue;
+        allBlank = false;
+        allComments = allComments && isComment(line);
+    }
+    const bool uncomment = !allBlank && allComments;
+    // Inserting text empties the control's selection: the anchor and the caret are moved on
+    // with the text behind each change and put back at the end.
+    long anchor = view.SendScintilla(Sci::SCI_GETANCHOR);
+    long caret = view.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    auto moveBehind = [&anchor, &caret](long at, long by) {
+        for (long* position : {&anchor, &caret})
+            if (*position > at)
+                *position += by;
+    };
+    view.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    for (int line = first; line <= last; ++line) {
+        if (uncomment && isComment(line)) {
+            const long at = send(Sci::SCI_GETLINEINDENTPOSITION, line);
+            view.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at), 1L);
+            moveBehind(at, -1);
+        } else if (!uncomment && (allBlank || !isBlank(line))) {
+            const long at = send(Sci::SCI_POSITIONFROMLINE, line);
+            view.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at), ";");
+            moveBehind(at, 1);
+        }
+    }
+    view.SendScintilla(Sci::SCI_ENDUNDOACTION);
+    view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+}
+
 void showProperties(CKeltoView& view) {
     CPropertySheet sheet("Properties", "Properties");
     sheet.addPage(new CPropsGen(view.GetDocument(), view, &sheet), "General");
@@ -132,6 +197,9 @@ void EditingCommands::registerCommands(CKeltoView& view, CommandMap& map) {
         .on(Cmd::GoTo, [target] { goTo(*target); })
         .on(Cmd::InsertFileAsText, [target] { insertFileAsText(*target); })
         .on(Cmd::CommentBlock, [target] { target->ReplaceSel(kCommentBlock, true); })
+        .on(
+            Cmd::ToggleComment, [target] { toggleComment(*target); },
+            [target] { return !target->IsReadOnly(); })
         .on(Cmd::InsertSignature, [target] { insertSignature(*target); })
         .on(Cmd::ViewProperties, [target] { showProperties(*target); });
 }

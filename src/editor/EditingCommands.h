@@ -6,7 +6,7 @@ class CKeltoView;
 class CommandMap;
 
 // The source view's own editing commands: case change, Go To, Insert File as Text, Comment
-// Block, Insert Signature and the file Properties sheet.
+// Block, Toggle Comment, Insert Signature and the file Properties sheet.
 namespace EditingCommands {
 void registerCommands(CKeltoView& view, CommandMap& map);
 } // namespace EditingCommands

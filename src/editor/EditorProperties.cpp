@@ -3,17 +3,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "editor/CKeltoDoc.h"
 #include "editor/ColorPalette.h"
 #include "editor/ColouringSettings.h"
 #include "editor/DocumentManager.h"
 #include "editor/DocumentRecovery.h"
 #include "editor/SyntaxFormatter.h"
+#include "editor/ViewConveniences.h"
 #include "platform/ProfileKeys.h"
 
 namespace {
@@ -22,6 +26,9 @@ namespace {
 constexpr std::array<IntSetting, 5> kColorKeys = {ProfileKeys::CFComment, ProfileKeys::CFDirectives,
                                                   ProfileKeys::CFInstructions,
                                                   ProfileKeys::CFRegisters, ProfileKeys::CFSymbols};
+
+// Wider than any line worth a margin line.
+constexpr int kMaxEdgeColumn = 999;
 
 QCheckBox* checkBox(const QString& label, const QString& id, QWidget* parent) {
     auto* box = new QCheckBox(label, parent);
@@ -151,8 +158,13 @@ CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
       m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
       m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
       m_tabbed(checkBox("Show windows as tabs", "1088", this)),
-      m_recoveryDelay(new QComboBox(this)) {
+      m_recoveryDelay(new QComboBox(this)),
+      m_caretLine(checkBox("Highlight the caret's line", "1090", this)),
+      m_edgeColumn(new QSpinBox(this)) {
     m_recoveryDelay->setObjectName("1089");
+    m_edgeColumn->setObjectName("1091");
+    m_edgeColumn->setRange(0, kMaxEdgeColumn);
+    m_edgeColumn->setSpecialValueText("None");
     auto* layout = new QVBoxLayout(this);
     for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed}) {
         layout->addWidget(box);
@@ -163,6 +175,16 @@ CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
     layout->addWidget(delayLabel);
     layout->addWidget(m_recoveryDelay);
     connect(m_recoveryDelay, &QComboBox::activated, this, [this] { SetModified(); });
+    layout->addWidget(m_caretLine);
+    connect(m_caretLine, &QCheckBox::clicked, this, [this] { SetModified(); });
+    auto* edgeLabel = new QLabel("Margin line at column:", this);
+    edgeLabel->setBuddy(m_edgeColumn);
+    auto* edgeRow = new QHBoxLayout;
+    edgeRow->addWidget(edgeLabel);
+    edgeRow->addWidget(m_edgeColumn);
+    edgeRow->addStretch();
+    layout->addLayout(edgeRow);
+    connect(m_edgeColumn, &QSpinBox::valueChanged, this, [this] { SetModified(); });
     layout->addStretch();
 }
 
@@ -182,6 +204,9 @@ void CEdOpt3::OnInitDialog() {
     if (m_recoveryDelay->findData(stored) < 0)
         m_recoveryDelay->addItem(QString("%1 ms").arg(stored), stored);
     m_recoveryDelay->setCurrentIndex(m_recoveryDelay->findData(stored));
+    m_caretLine->setChecked(ProfileKeys::caretline.isSet());
+    const QSignalBlocker blocker(m_edgeColumn);
+    m_edgeColumn->setValue(ProfileKeys::edgecol.read());
 }
 
 bool CEdOpt3::OnOK() {
@@ -190,10 +215,16 @@ bool CEdOpt3::OnOK() {
     ProfileKeys::tabbed.write(m_tabbed->isChecked() ? 1 : 0);
     const int delay = m_recoveryDelay->currentData().toInt();
     ProfileKeys::recoverydelay.write(delay);
-    // The windows change at once, not only at the next start; so does the delay.
+    ProfileKeys::caretline.write(m_caretLine->isChecked() ? 1 : 0);
+    ProfileKeys::edgecol.write(m_edgeColumn->value());
+    // The windows change at once, not only at the next start; so do the delay and the lines
+    // drawn in the text.
     if (m_documents) {
         emit m_documents->tabbedWindowsChosen(m_tabbed->isChecked());
         m_documents->recovery().setDelay(std::chrono::milliseconds(delay));
+        for (CKeltoDoc* document : m_documents->documents())
+            if (CKeltoView* view = document->view())
+                ViewConveniences::showCaretLineAndEdge(*view);
     }
     return true;
 }

@@ -9,6 +9,7 @@ class CKeltoView;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
+class QSpinBox;
 class QTextEdit;
 struct ColouringSettings;
 class DocumentManager;
@@ -56,8 +57,8 @@ private:
     QCheckBox* m_lowerCase;
 };
 
-// "Document": the two start-up options, whether the windows are tabs and how long a change may
-// wait before it is kept for recovery.
+// "Document": the two start-up options, whether the windows are tabs, how long a change may
+// wait before it is kept for recovery, the caret's line and the margin line.
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
@@ -74,6 +75,8 @@ private:
     QCheckBox* m_emptyTemplate;
     QCheckBox* m_tabbed;
     QComboBox* m_recoveryDelay; // the item data is the delay in milliseconds
+    QCheckBox* m_caretLine;
+    QSpinBox* m_edgeColumn; // 0: no margin line
 };
 
 namespace EditorProperties {

@@ -114,11 +114,17 @@ private:
 
 TextFile::ReadResult readTextUpTo(const QString& path, qint64 limit, bool whole,
                                   const TextFile::Sink& sink) {
-    MarkFilter filter(sink);
+    TextFile::LineEndSeen seen;
+    const TextFile::Sink noting{sink.start, [&seen, &sink](QByteArrayView block) {
+                                    seen.add(block);
+                                    sink.block(block);
+                                }};
+    MarkFilter filter(noting);
     TextFile::ReadResult result = readUpTo(path, limit, whole, filter.sink());
     if (result.error.isEmpty()) {
         filter.finish();
         result.utf8Mark = filter.hadMark();
+        result.lineEnd = seen.lineEnd();
     }
     return result;
 }
@@ -191,7 +197,12 @@ TextFile::WriteResult writeFile(const QString& path, std::initializer_list<QByte
 
 } // namespace
 
-QByteArray TextFile::withCrLf(const QByteArray& bytes) {
+const char* TextFile::lineBreak(LineEnd lineEnd) {
+    return lineEnd == LineEnd::Lf ? "\n" : "\r\n";
+}
+
+QByteArray TextFile::withLineEnds(const QByteArray& bytes, LineEnd lineEnd) {
+    const QByteArrayView lineBreak(TextFile::lineBreak(lineEnd));
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 32 + 2);
     const char* data = bytes.constData();
@@ -199,16 +210,30 @@ QByteArray TextFile::withCrLf(const QByteArray& bytes) {
     for (qsizetype i = 0; i < size; ++i) {
         const char c = data[i];
         if (c == '\r') {
-            out.append("\r\n", 2);
+            out.append(lineBreak);
             if (i + 1 < size && data[i + 1] == '\n')
                 ++i;
         } else if (c == '\n') {
-            out.append("\r\n", 2);
+            out.append(lineBreak);
         } else {
             out.append(c);
         }
     }
     return out;
+}
+
+void TextFile::LineEndSeen::add(QByteArrayView block) {
+    // Once a CR is seen the answer is CR LF, whatever follows.
+    if (m_cr)
+        return;
+    m_cr = block.contains('\r');
+    m_lf = m_lf || block.contains('\n');
+}
+
+TextFile::LineEnd TextFile::lineEndOf(QByteArrayView bytes) {
+    LineEndSeen seen;
+    seen.add(bytes);
+    return seen.lineEnd();
 }
 
 TextFile::ReadResult TextFile::read(const QString& path) {

@@ -10,8 +10,28 @@
 // a path it was given comes through here, so what is not a regular file is refused in one
 // place and never opened in a way that could wait or read without end.
 namespace TextFile {
-// Every line break (CR LF, a lone LF or a lone CR) as CR LF.
-QByteArray withCrLf(const QByteArray& bytes);
+// How a document ends its lines when it is saved.
+enum class LineEnd { CrLf, Lf };
+// The break itself: "\r\n" or "\n".
+const char* lineBreak(LineEnd lineEnd);
+// Every line break (CR LF, a lone LF or a lone CR) as the one given.
+QByteArray withLineEnds(const QByteArray& bytes, LineEnd lineEnd);
+inline QByteArray withCrLf(const QByteArray& bytes) {
+    return withLineEnds(bytes, LineEnd::CrLf);
+}
+// How a file read ends its lines, told from its blocks in turn. A file whose every break is a
+// lone LF keeps LF; any CR, and a file without breaks, gives CR LF, which the program has
+// always written: a mixed file comes out with CR LF throughout, as it always did.
+class LineEndSeen {
+public:
+    void add(QByteArrayView block);
+    LineEnd lineEnd() const { return m_lf && !m_cr ? LineEnd::Lf : LineEnd::CrLf; }
+
+private:
+    bool m_cr = false;
+    bool m_lf = false;
+};
+LineEnd lineEndOf(QByteArrayView bytes);
 
 // The most a document may hold: the view counts positions in int, and half of that range
 // leaves room to edit what was loaded.
@@ -32,6 +52,8 @@ struct ReadResult {
     bool refused = false;
     // readText() and readTextInto(): the file began with kUtf8Mark, which the text leaves out.
     bool utf8Mark = false;
+    // readText() and readTextInto(): how the file's lines end (LineEndSeen).
+    LineEnd lineEnd = LineEnd::CrLf;
 };
 // The whole file. A path that is not a regular file, or a file larger than a document may
 // hold, is refused with the reason and not read.

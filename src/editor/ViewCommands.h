@@ -29,6 +29,6 @@ private:
 namespace ViewCommands {
 // Keyword colouring and the editor's properties.
 void registerEditorCommands(CKeltoView& view, CommandMap& map, ColouringSettings& colouring);
-// Line numbers, visible blanks, bookmarks and zoom.
+// Line numbers, visible blanks, line endings, bookmarks and zoom.
 void registerConvenienceCommands(CKeltoView& view, CommandMap& map);
 } // namespace ViewCommands

@@ -1,5 +1,8 @@
 #include "editor/ViewConveniences.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "commands/CommandIds.h"
 #include "commands/CommandMap.h"
 #include "editor/Bookmarks.h"
@@ -42,6 +45,18 @@ void ViewConveniences::setUp(CKeltoView& view) {
     LineNumberMargin::attach(view, ProfileKeys::linenumbers.isSet());
     Bookmarks::setUp(view);
     showWhitespace(view, ProfileKeys::whitespace.isSet());
+    showCaretLineAndEdge(view);
+}
+
+void ViewConveniences::showCaretLineAndEdge(CKeltoView& view) {
+    // Their colours come with the view's palette (ViewPalette).
+    view.SendScintilla(QsciScintillaBase::SCI_SETCARETLINEVISIBLE,
+                       static_cast<unsigned long>(ProfileKeys::caretline.isSet()));
+    const int column = std::max(0, ProfileKeys::edgecol.read());
+    view.SendScintilla(QsciScintillaBase::SCI_SETEDGECOLUMN, static_cast<unsigned long>(column));
+    view.SendScintilla(QsciScintillaBase::SCI_SETEDGEMODE,
+                       static_cast<unsigned long>(column > 0 ? QsciScintillaBase::EDGE_LINE
+                                                             : QsciScintillaBase::EDGE_NONE));
 }
 
 void ViewCommands::registerConvenienceCommands(CKeltoView& view, CommandMap& map) {
@@ -69,6 +84,16 @@ void ViewCommands::registerConvenienceCommands(CKeltoView& view, CommandMap& map
                                               [on](CKeltoView& each) { showWhitespace(each, on); });
             },
             {}, [target] { return showsWhitespace(*target); });
+    for (const auto& choice :
+         {std::pair<int, TextFile::LineEnd>{Cmd::LineEndCrLf, TextFile::LineEnd::CrLf},
+          std::pair<int, TextFile::LineEnd>{Cmd::LineEndLf, TextFile::LineEnd::Lf}})
+        map.on(
+            choice.first,
+            [target, lineEnd = choice.second] { target->GetDocument()->setLineEnd(lineEnd); },
+            [target] { return target->GetDocument() && !target->IsReadOnly(); },
+            [target, lineEnd = choice.second] {
+                return target->GetDocument() && target->GetDocument()->lineEnd() == lineEnd;
+            });
     Bookmarks::registerCommands(view, map);
     ViewZoom::registerCommands(view, map);
 }

@@ -1,5 +1,6 @@
 #include "editor/ViewPalette.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QPalette>
 #include <Qsci/qsciscintillabase.h>
@@ -13,6 +14,14 @@ long colorRef(const QColor& color) {
 namespace {
 
 constexpr int kMarginCount = 5;
+
+// A colour part of the way from the paper to the text: on a light or a dark desktop alike it
+// stands out from the paper by the same share of the text's contrast.
+QColor towardsText(const QColor& paper, const QColor& text, double share) {
+    auto mix = [share](int from, int to) { return from + static_cast<int>((to - from) * share); };
+    return QColor(mix(paper.red(), text.red()), mix(paper.green(), text.green()),
+                  mix(paper.blue(), text.blue()));
+}
 
 void setStyleColours(QsciScintillaBase& view, int style, const QColor& text, const QColor& paper) {
     view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(style),
@@ -62,6 +71,10 @@ void apply(QsciScintillaBase& view, const QPalette& palette) {
     view.SendScintilla(QsciScintillaBase::SCI_SETSELBACK, 1UL,
                        colorRef(palette.color(QPalette::Active, QPalette::Highlight)));
     view.SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, colorRef(text));
+    view.SendScintilla(QsciScintillaBase::SCI_SETCARETLINEBACK,
+                       colorRef(towardsText(paper, text, 0.08)));
+    view.SendScintilla(QsciScintillaBase::SCI_SETEDGECOLOUR,
+                       colorRef(towardsText(paper, text, 0.3)));
 }
 
 void follow(QsciScintillaBase& view) {

@@ -7,9 +7,9 @@ class QPalette;
 class QsciScintillaBase;
 
 // The editor's own colours taken from a palette: paper and default text, selection, caret,
-// and the margins with their line numbers. Keyword colours are not touched: a keyword
-// coloured like the default text carries no colour of its own and so follows the palette's
-// text colour.
+// the caret's line, the margin line and the margins with their line numbers. Keyword colours are
+// not touched: a keyword coloured like the default text carries no colour of its own and so follows
+// the palette's text colour.
 namespace ViewPalette {
 
 void apply(QsciScintillaBase& view, const QPalette& palette);

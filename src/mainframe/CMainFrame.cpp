@@ -1,6 +1,7 @@
 #include "mainframe/CMainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -33,6 +34,7 @@
 #include "mainframe/FindBar.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/LockKeyPanes.h"
+#include "mainframe/WindowMenu.h"
 #include "mainframe/WindowTabs.h"
 #include "mainframe/WorkspaceTree.h"
 #include "platform/Profile.h"
@@ -186,9 +188,11 @@ QMenu* CMainFrame::buildMenu(const MenuItem& item, QWidget* parent) {
             menu->addMenu(buildMenu(child, menu));
             break;
         case MenuItem::Kind::Command: {
-            if (child.id == Cmd::RecentFile1 || child.id == Cmd::RecentWorkspace1) {
-                const int last =
-                    child.id == Cmd::RecentFile1 ? Cmd::RecentFile4 : Cmd::RecentWorkspace4;
+            if (child.id == Cmd::RecentFile1 || child.id == Cmd::RecentWorkspace1 ||
+                child.id == Cmd::WindowEntry1) {
+                const int last = child.id == Cmd::RecentFile1        ? Cmd::RecentFile4
+                                 : child.id == Cmd::RecentWorkspace1 ? Cmd::RecentWorkspace4
+                                                                     : Cmd::WindowEntry9;
                 for (int id = child.id; id <= last; ++id) {
                     menu->addAction(m_actions.value(id));
                     texts.emplace_back(m_actions.value(id), QString());
@@ -198,6 +202,10 @@ QMenu* CMainFrame::buildMenu(const MenuItem& item, QWidget* parent) {
             QAction* action = m_actions.value(child.id);
             if (child.checked)
                 action->setCheckable(true);
+            if (child.radio) {
+                auto* group = menu->findChild<QActionGroup*>();
+                (group ? group : new QActionGroup(menu))->addAction(action);
+            }
             menu->addAction(action);
             texts.emplace_back(action, child.text);
             break;
@@ -237,6 +245,8 @@ void CMainFrame::prepareMenu(QMenu* menu) {
         showRecent(Cmd::RecentWorkspace1, ProfileKeys::kRecentWorkspaceCount, workspaces);
         m_actions.value(Cmd::Grayed)->setVisible(workspaces.isEmpty());
     }
+    if (menu->actions().contains(m_actions.value(Cmd::WindowEntry1)))
+        WindowMenu::showEntries(*m_mdiClient, [this](int id) { return m_actions.value(id); });
     updateActions(actions);
 }
 
@@ -366,7 +376,12 @@ void CMainFrame::createStatusBar() {
         bar->addPermanentWidget(pane);
         m_panes.insert(id, pane);
     };
+    addPane(Cmd::SelectionPane, "Sel 99999");
+    addPane(Cmd::LineCountPane, "99999 lines");
     addPane(Cmd::CaretPane, "Ln ????, Col ???");
+    addPane(Cmd::LineEndPane, "CR LF");
+    addPane(Cmd::EncodingPane, "UTF-8 BOM");
+    addPane(Cmd::OverwritePane, "OVR");
     addPane(Cmd::ModifiedPane, "MOD");
     addPane(Cmd::CapsLockPane, "CAP");
     addPane(Cmd::NumLockPane, "NUM");
@@ -461,6 +476,7 @@ void CMainFrame::registerCommands() {
         // There are no split windows, so the pane commands have nothing to switch to.
         .on(Cmd::NextPane, [] {})
         .on(Cmd::PreviousPane, [] {});
+    WindowMenu::registerCommands(m_commands, *m_mdiClient);
     FrameCommands::registerEditorFrameCommands(m_commands, m_state.colouring, m_documents);
     connect(&m_documents, &DocumentManager::tabbedWindowsChosen, this,
             [this](bool tabbed) { windowTabs().apply(tabbed); });
@@ -501,6 +517,18 @@ void CMainFrame::refreshIdleState() {
         ->setText(caret.arg(m_state.caret.caretLine).arg(m_state.caret.caretColumn));
     m_panes.value(Cmd::ModifiedPane)->setText(m_state.caret.docModifiedFlag ? "MOD" : "UNM");
     CKeltoDoc* active = m_documents.activeDocument();
+    // These describe the active document; without one they stay empty.
+    const CaretStatus& status = m_state.caret;
+    const std::pair<int, QString> documentPanes[] = {
+        {Cmd::SelectionPane,
+         status.selectionLength > 0 ? QString("Sel %1").arg(status.selectionLength) : QString()},
+        {Cmd::LineCountPane,
+         QString(status.lineCount == 1 ? "%1 line" : "%1 lines").arg(status.lineCount)},
+        {Cmd::LineEndPane, status.lineEnd},
+        {Cmd::EncodingPane, status.encoding},
+        {Cmd::OverwritePane, status.overtype ? "OVR" : "INS"}};
+    for (const auto& [id, text] : documentPanes)
+        m_panes.value(id)->setText(active ? text : QString());
     setWindowModified(active && m_state.caret.docModifiedFlag);
 }
 

@@ -54,6 +54,10 @@ inline constexpr IntSetting linenumbers{kSettings, "linenumbers", 1};
 inline constexpr IntSetting whitespace{kSettings, "whitespace", 0};
 inline constexpr IntSetting zoom{kSettings, "zoom", 0};
 inline constexpr IntSetting tabbed{kSettings, "tabbed", 0};
+// The caret's line drawn on a background of its own, and a line down the text at this column
+// (0: none) to show where lines grow long.
+inline constexpr IntSetting caretline{kSettings, "caretline", 0};
+inline constexpr IntSetting edgecol{kSettings, "edgecol", 0};
 // How long, in milliseconds, a change may wait before it is in the document's recovery file.
 inline constexpr IntSetting recoverydelay{kSettings, "recoverydelay", 2000};
 // The maker's web site, the versions file on it and the newsletter's list (placeholder hosts).

@@ -113,6 +113,7 @@ const char* const kMenu129[] = {
     "Make Selection Upper\tCtrl+Shift+U=32817",
     "Make Selection Lower\tCtrl+U=32818",
     "View &Whitespaces=32819",
+    "Toggle Co&mment\tCtrl+/=33140",
     "#&View",
     "&Button Toolbar=59392",
     "&Find Toolbar=32849",
@@ -140,6 +141,11 @@ const char* const kMenu129[] = {
     "&Clear Build Marks=33051",
     "Ne&xt Build Mark\tF4=33052",
     "Pre&vious Build Mark\tShift+F4=33053",
+    "-",
+    ">&Line Endings",
+    "  &CR LF=33141",
+    "  &LF=33142",
+    "<",
     "-",
     "&Properties\tAlt+Enter=32779",
     "#&Insert",
@@ -186,6 +192,8 @@ const char* const kMenu129[] = {
     "&Cascade=57650",
     "&Tile=57651",
     "&Arrange Icons=57649",
+    "-",
+    "&1 kelto1=33150",
     "#I&nternet",
     "KELTO &News=32788",
     "&Download Page=32789",
@@ -328,6 +336,13 @@ const CommandRow kCommands[] = {
     {33051, "Remove the marks of the last build\nClear Build Marks"},
     {33052, "Go to the next line marked by the build\nNext Build Mark"},
     {33053, "Go to the previous line marked by the build\nPrevious Build Mark"},
+    {33140, "Put a comment mark before the selected lines, or take it away when they all have "
+            "one\nToggle Comment"},
+    {33141, "End every line of this document with CR LF\nCR LF Line Endings"},
+    {33142, "End every line of this document with LF alone\nLF Line Endings"},
+    {33150, "Activate this window"},
+    {33158, "Activate this window"},
+    {33161, "List every open window to choose one from\nMore Windows"},
     {57600, "Create a new document\nNew"},
     {57601, "Open an existing document\nOpen"},
     {57602, "Close the active document\nClose"},
@@ -563,6 +578,8 @@ private slots:
         QVERIFY(started.frame().action(Cmd::Formatting)->isCheckable());
         QVERIFY(started.frame().action(Cmd::ShowBuildMarks)->isCheckable());
         QVERIFY(started.frame().action(Cmd::LineNumbers)->isCheckable());
+        QVERIFY(started.frame().action(Cmd::LineEndCrLf)->isCheckable());
+        QVERIFY(started.frame().action(Cmd::LineEndLf)->isCheckable());
     }
 
     void menu128EnabledStates_data() {
@@ -694,6 +711,7 @@ private slots:
             {"Ctrl+=", 0, 33001},
             {"Ctrl+-", 0, 33002},
             {"Ctrl+0", 0, 33003},
+            {"Ctrl+/", 0, 33140},
         };
         for (const auto& row : rows) {
             QTest::addRow("128 %s", row.keys) << 128 << row.keys << row.table128;
@@ -713,7 +731,7 @@ private slots:
 
     void acceleratorTablesHoldNothingElse() {
         QCOMPARE(MenuResources::accelerators(128).size(), size_t(22));
-        QCOMPARE(MenuResources::accelerators(129).size(), size_t(28));
+        QCOMPARE(MenuResources::accelerators(129).size(), size_t(29));
     }
 
     // Keys reach the route: table 129 first while a source window is active, table 128 always.
