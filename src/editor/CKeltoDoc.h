@@ -33,13 +33,12 @@ public:
     // typed in front of it, and a save writes it back ahead of the text.
     bool hasUtf8Mark() const { return m_utf8Mark; }
     void setUtf8Mark(bool mark) { m_utf8Mark = mark; }
-    // How the document's lines end: the file's own way when it was read (TextFile::LineEndSeen),
-    // CR LF for a new document. Typing Enter gives that break; setting another converts every
-    // break of the text, as one undo step.
+    // How the document's lines end when it is saved: CR LF unless the user chose LF. Typing Enter
+    // gives that break; setting another converts every break of the text, as one undo step.
     TextFile::LineEnd lineEnd() const { return m_lineEnd; }
     void setLineEnd(TextFile::LineEnd lineEnd);
-    // The end of a document just read: its line ends are taken from the file's; the text is
-    // left as it is, the save converts any break of another kind.
+    // The line end of a document just read or made; the text is left as it is, the save
+    // converts any break of another kind.
     void takeLineEndOf(TextFile::LineEnd lineEnd);
     // Writes the view's text to path with every line break as lineEnd() says, behind the mark
     // when the file had one. A file with other names is written in place, which the user is told in

@@ -125,7 +125,9 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     }
     document->view()->endContent();
     document->setUtf8Mark(file.utf8Mark);
-    document->takeLineEndOf(file.lineEnd);
+    // Whatever breaks the file had, it is saved with CR LF, as the program has always written
+    // its files, unless the user chooses LF (View > Line Endings).
+    document->takeLineEndOf(TextFile::LineEnd::CrLf);
     document->SetPathName(name);
     m_diskWatch->recordRead(*document, before);
     // The tree knows the document by its full path, the name it is removed by when it closes.
@@ -153,7 +155,7 @@ CKeltoDoc* DocumentManager::OpenRecovered(const RecoveryState& state, bool asUnt
         return nullptr;
     }
     document->setUtf8Mark(state.header.encoding == RecoveryHeader::Encoding::Utf8WithMark);
-    document->takeLineEndOf(TextFile::lineEndOf(state.text));
+    document->takeLineEndOf(TextFile::LineEnd::CrLf);
     view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                        static_cast<unsigned long>(state.header.caret));
     if (!untitled) {
@@ -193,7 +195,7 @@ bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
         return false;
     }
     document.setUtf8Mark(file.utf8Mark);
-    document.takeLineEndOf(file.lineEnd);
+    document.takeLineEndOf(TextFile::LineEnd::CrLf);
     m_recovery->discard(document);
     view.SetSel(start, end);
     view.LineScroll(firstLine - view.GetFirstVisibleLine());

@@ -114,17 +114,11 @@ private:
 
 TextFile::ReadResult readTextUpTo(const QString& path, qint64 limit, bool whole,
                                   const TextFile::Sink& sink) {
-    TextFile::LineEndSeen seen;
-    const TextFile::Sink noting{sink.start, [&seen, &sink](QByteArrayView block) {
-                                    seen.add(block);
-                                    sink.block(block);
-                                }};
-    MarkFilter filter(noting);
+    MarkFilter filter(sink);
     TextFile::ReadResult result = readUpTo(path, limit, whole, filter.sink());
     if (result.error.isEmpty()) {
         filter.finish();
         result.utf8Mark = filter.hadMark();
-        result.lineEnd = seen.lineEnd();
     }
     return result;
 }
@@ -220,20 +214,6 @@ QByteArray TextFile::withLineEnds(const QByteArray& bytes, LineEnd lineEnd) {
         }
     }
     return out;
-}
-
-void TextFile::LineEndSeen::add(QByteArrayView block) {
-    // Once a CR is seen the answer is CR LF, whatever follows.
-    if (m_cr)
-        return;
-    m_cr = block.contains('\r');
-    m_lf = m_lf || block.contains('\n');
-}
-
-TextFile::LineEnd TextFile::lineEndOf(QByteArrayView bytes) {
-    LineEndSeen seen;
-    seen.add(bytes);
-    return seen.lineEnd();
 }
 
 TextFile::ReadResult TextFile::read(const QString& path) {

@@ -19,19 +19,6 @@ QByteArray withLineEnds(const QByteArray& bytes, LineEnd lineEnd);
 inline QByteArray withCrLf(const QByteArray& bytes) {
     return withLineEnds(bytes, LineEnd::CrLf);
 }
-// How a file read ends its lines, told from its blocks in turn. A file whose every break is a
-// lone LF keeps LF; any CR, and a file without breaks, gives CR LF, which the program has
-// always written: a mixed file comes out with CR LF throughout, as it always did.
-class LineEndSeen {
-public:
-    void add(QByteArrayView block);
-    LineEnd lineEnd() const { return m_lf && !m_cr ? LineEnd::Lf : LineEnd::CrLf; }
-
-private:
-    bool m_cr = false;
-    bool m_lf = false;
-};
-LineEnd lineEndOf(QByteArrayView bytes);
 
 // The most a document may hold: the view counts positions in int, and half of that range
 // leaves room to edit what was loaded.
@@ -52,8 +39,6 @@ struct ReadResult {
     bool refused = false;
     // readText() and readTextInto(): the file began with kUtf8Mark, which the text leaves out.
     bool utf8Mark = false;
-    // readText() and readTextInto(): how the file's lines end (LineEndSeen).
-    LineEnd lineEnd = LineEnd::CrLf;
 };
 // The whole file. A path that is not a regular file, or a file larger than a document may
 // hold, is refused with the reason and not read.

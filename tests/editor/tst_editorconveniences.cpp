@@ -213,10 +213,12 @@ private slots:
         QTest::addColumn<int>("choice"); // 0: none
         QTest::addColumn<int>("checked");
         QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("LF file keeps LF")
-            << QByteArray("a\nb\n") << 0 << int(Cmd::LineEndLf) << QByteArray("a\nb\n");
-        QTest::newRow("LF file gets an LF final break")
-            << QByteArray("a\nb") << 0 << int(Cmd::LineEndLf) << QByteArray("a\nb\n");
+        // A file is saved with CR LF whatever breaks it had, until LF is chosen.
+        QTest::newRow("LF file saves CR LF")
+            << QByteArray("a\nb\n") << 0 << int(Cmd::LineEndCrLf) << QByteArray("a\r\nb\r\n");
+        QTest::newRow("LF file switched to LF gets an LF final break")
+            << QByteArray("a\nb") << int(Cmd::LineEndLf) << int(Cmd::LineEndLf)
+            << QByteArray("a\nb\n");
         QTest::newRow("CR LF file keeps CR LF")
             << QByteArray("a\r\nb\r\n") << 0 << int(Cmd::LineEndCrLf) << QByteArray("a\r\nb\r\n");
         QTest::newRow("mixed file saves CR LF")
@@ -226,8 +228,6 @@ private slots:
             << QByteArray("nop") << 0 << int(Cmd::LineEndCrLf) << QByteArray("nop\r\n");
         QTest::newRow("CR LF switched to LF") << QByteArray("a\r\nb\r\n") << int(Cmd::LineEndLf)
                                               << int(Cmd::LineEndLf) << QByteArray("a\nb\n");
-        QTest::newRow("LF switched to CR LF") << QByteArray("a\nb") << int(Cmd::LineEndCrLf)
-                                              << int(Cmd::LineEndCrLf) << QByteArray("a\r\nb\r\n");
         QTest::newRow("mixed switched to LF") << QByteArray("a\r\nb\rc\n") << int(Cmd::LineEndLf)
                                               << int(Cmd::LineEndLf) << QByteArray("a\nb\nc\n");
     }
@@ -263,14 +263,15 @@ private slots:
         QTRY_VERIFY(QApplication::focusWidget() == view);
         view->SetSel(1, 1);
         QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->content(), QByteArray("a\r\n\nb\n"));
+        trigger(Cmd::LineEndLf);
         QCOMPARE(view->content(), QByteArray("a\n\nb\n"));
-        trigger(Cmd::LineEndCrLf);
-        QCOMPARE(view->content(), QByteArray("a\r\n\r\nb\r\n"));
         QTest::keyClick(view, Qt::Key_Return);
-        QVERIFY(view->content().contains("\r\n\r\n\r\n"));
+        QVERIFY(view->content().contains("\n\n\n"));
+        QVERIFY(!view->content().contains('\r'));
         QVERIFY(run(Cmd::EditUndo));
         QVERIFY(run(Cmd::EditUndo));
-        QCOMPARE(view->content(), QByteArray("a\n\nb\n"));
+        QCOMPARE(view->content(), QByteArray("a\r\n\nb\n"));
     }
 };
 

@@ -115,9 +115,10 @@ private slots:
         QTest::addColumn<QString>("encoding");
         QTest::newRow("CR LF, UTF-8") << QByteArray("nop ; \xC3\xA9\r\n") << "CR LF"
                                       << "UTF-8";
-        QTest::newRow("LF, marked UTF-8") << QByteArray("\xEF\xBB\xBFnop\nret\n") << "LF"
+        // A file of LF breaks is shown as it will be saved, with CR LF.
+        QTest::newRow("LF, marked UTF-8") << QByteArray("\xEF\xBB\xBFnop\nret\n") << "CR LF"
                                           << "UTF-8 BOM";
-        QTest::newRow("LF, 8-bit") << QByteArray("db 'caf\xE9'\n") << "LF"
+        QTest::newRow("LF, 8-bit") << QByteArray("db 'caf\xE9'\n") << "CR LF"
                                    << "8-bit";
     }
     void lineEndAndEncodingPanes() {
