@@ -79,6 +79,8 @@ enum : int {
     NextBuildMark = 33052,
     PreviousBuildMark = 33053,
 
+    CompleteWord = 33120,
+
     FileNew = 57600,
     FileOpen = 57601,
     FileClose = 57602,
@@ -119,5 +121,6 @@ enum : int {
     // Status panes refreshed like commands.
     CaretPane = 101,
     ModifiedPane = 103,
+    ProcedurePane = 110,
 };
 } // namespace Cmd

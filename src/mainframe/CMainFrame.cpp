@@ -359,6 +359,7 @@ void CMainFrame::createStatusBar() {
         bar->addPermanentWidget(pane);
         m_panes.insert(id, pane);
     };
+    addPane(Cmd::ProcedurePane, "ProcedureName");
     addPane(Cmd::CaretPane, "Ln ????, Col ???");
     addPane(Cmd::ModifiedPane, "MOD");
     addPane(59137, "CAP");
@@ -493,6 +494,8 @@ void CMainFrame::refreshIdleState() {
     m_panes.value(Cmd::CaretPane)
         ->setText(caret.arg(m_state.caret.caretLine).arg(m_state.caret.caretColumn));
     m_panes.value(Cmd::ModifiedPane)->setText(m_state.caret.docModifiedFlag ? "MOD" : "UNM");
+    m_panes.value(Cmd::ProcedurePane)
+        ->setText(m_documents.activeView() ? m_state.caret.procedure : QString());
     CKeltoDoc* active = m_documents.activeDocument();
     setWindowModified(active && m_state.caret.docModifiedFlag);
 }

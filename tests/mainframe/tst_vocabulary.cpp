@@ -100,6 +100,8 @@ const char* const kMenu129[] = {
     "F&ind Next\tF3=57640",
     "R&eplace\tCtrl+H=57641",
     "-",
+    "Complete W&ord\tCtrl+Space=33120",
+    "-",
     "Go  to...=32820",
     ">&Bookmarks",
     "  &Insert=32824",
@@ -328,6 +330,7 @@ const CommandRow kCommands[] = {
     {33051, "Remove the marks of the last build\nClear Build Marks"},
     {33052, "Go to the next line marked by the build\nNext Build Mark"},
     {33053, "Go to the previous line marked by the build\nPrevious Build Mark"},
+    {33120, "List the keywords and symbols that complete the word\nComplete Word"},
     {57600, "Create a new document\nNew"},
     {57601, "Open an existing document\nOpen"},
     {57602, "Close the active document\nClose"},
@@ -694,6 +697,7 @@ private slots:
             {"Ctrl+=", 0, 33001},
             {"Ctrl+-", 0, 33002},
             {"Ctrl+0", 0, 33003},
+            {"Ctrl+Space", 0, 33120},
         };
         for (const auto& row : rows) {
             QTest::addRow("128 %s", row.keys) << 128 << row.keys << row.table128;
