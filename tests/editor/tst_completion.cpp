@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include "RunningApp.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
+#include "editor/EditorPropertySheet.h"
 #include "editor/HoverTip.h"
 #include "mainframe/CMainFrame.h"
 #include "platform/ProfileKeys.h"
@@ -196,13 +198,16 @@ void TestCompletion::chosenEntryReplacesTheWord_data() {
 
 void TestCompletion::chosenEntryReplacesTheWord() {
     QFETCH(int, key);
+    // Below an indented line, where a line break would take its indent.
+    m_view->SetSel(-1, -1);
+    m_view->ReplaceSel("    call Other\r\n");
     const int lines = m_view->GetLineCount();
     typeAtTheEnd("mai");
     QVERIFY(shownList(m_view));
     QTest::keyClick(m_view, Qt::Key(key));
     QVERIFY(!m_view->SendScintilla(Sci::SCI_AUTOCACTIVE));
     // The name as the source spells it, with no kind, no line break and no indent.
-    QCOMPARE(m_view->GetText(), QString(kSource) + "MainLoop");
+    QCOMPARE(m_view->GetText(), QString(kSource) + "    call Other\r\nMainLoop");
     QCOMPARE(m_view->GetLineCount(), lines);
     QCOMPARE(m_view->SendScintilla(Sci::SCI_GETCURRENTPOS),
              m_view->SendScintilla(Sci::SCI_GETLENGTH));
@@ -225,7 +230,19 @@ void TestCompletion::escapeClosesWithoutInserting() {
 }
 
 void TestCompletion::choiceOffKeepsTheListClosedUntilAsked() {
-    ProfileKeys::autocomplete.write(0);
+    // The choice on the Document page of Editor Properties, on until turned off there.
+    bool wasOn = false;
+    m_run->dialogs->handleDialog([&wasOn](QDialog& dialog) {
+        qobject_cast<CPropertySheet*>(&dialog)->setCurrentPage(2);
+        auto* choice = control<QCheckBox>(dialog, "1090");
+        wasOn = choice->isChecked();
+        choice->click();
+        return press(dialog, "1");
+    });
+    QVERIFY(app().router().execute(Cmd::EditorProperties));
+    QVERIFY(wasOn);
+    QCOMPARE(ProfileKeys::autocomplete.read(), 0);
+    m_view->setFocus();
     typeAtTheEnd("mai");
     QVERIFY(!m_view->SendScintilla(Sci::SCI_AUTOCACTIVE));
     QCOMPARE(lineText(m_view, lastLine()), "mai");
