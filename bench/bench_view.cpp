@@ -1,7 +1,9 @@
 // Key and repaint figures of the source view inside the running program, against the targets
 // of a two-core machine: F5 on a full screen, a key release on the first line of a file whose
 // last line is long, typing at the end of one very long line, and typing at the end of a large
-// file with and without a build mark. Run through bench/run.sh.
+// file with and without a build mark, and with the symbol index and completion against
+// without them. Run through bench/run.sh.
+#include <QSignalSpy>
 #include <QTest>
 
 #include "BenchSupport.h"
@@ -11,8 +13,10 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/KeywordTable.h"
 #include "mainframe/CMainFrame.h"
 #include "platform/ProfileKeys.h"
+#include "symbols/SymbolIndex.h"
 
 using namespace BenchSupport;
 
@@ -25,6 +29,9 @@ constexpr double kReleaseTargetMs = 1;
 constexpr qsizetype kLargeFileBytes = 45LL * 1024 * 1024;
 // A key at the end of a large file costs no more than one at its start would.
 constexpr double kLargeFileTargetMs = 20;
+// What the symbol index and completion may add to a key at the end of the large file.
+constexpr double kIndexedKeyExtraMs = 0.5;
+constexpr int kIndexedKeyRuns = 25;
 // An assembler message naming line 1 of the large file.
 constexpr const char* kLineOneError = "\r\nLARGE.ASM(1): Error: 21h  Symbol not defined\r\n"
                                       "\r\nfree: 1000\r\nerrors: 1\r\ndiagnostics: 0\r\n";
@@ -127,6 +134,29 @@ bool keyAtTheEndOfALargeFile(CKeltoApp& app, const QString& folder) {
     ok &= figure("same, with a build mark on line 1", keyAtTheEnd(view, kLongLineRuns), "ms",
                  kLargeFileTargetMs);
     marks.clear();
+
+    // The same keys without and with the file's symbols indexed and completion on: what they
+    // add to each key, on top of the key itself.
+    ProfileKeys::autocomplete.write(0);
+    const double without = keyAtTheEnd(view, kIndexedKeyRuns);
+    SymbolIndex index([](const QString&) { return std::optional<QByteArray>(); });
+    SymbolReader::Options options;
+    options.isKeyword = [](QByteArrayView word) {
+        return KeywordTable::categoryOf(std::string_view(word.data(), size_t(word.size()))) >= 0;
+    };
+    index.setReaderOptions(options);
+    QSignalSpy updated(&index, &SymbolIndex::updated);
+    index.setText(path, view->content());
+    while (index.isBusy() || updated.isEmpty())
+        if (!updated.wait(10000))
+            return false;
+    note("symbols indexed in the 45 MB file", double(index.symbolsOf(path).size()), "");
+    app.documents().setSymbolIndex(&index);
+    ProfileKeys::autocomplete.write(1);
+    const double with = keyAtTheEnd(view, kIndexedKeyRuns);
+    app.documents().setSymbolIndex(nullptr);
+    note("same, index and completion off", without, "ms");
+    ok &= figure("same, index and completion on", with, "ms", without + kIndexedKeyExtraMs);
     return ok;
 }
 

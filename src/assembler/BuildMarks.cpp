@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPalette>
+#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "assembler/MessageLocation.h"
 #include "assembler/MessageReader.h"
@@ -13,9 +16,13 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/KeywordTable.h"
 #include "editor/SourceLocation.h"
+#include "editor/SymbolWords.h"
 #include "editor/ViewPalette.h"
 #include "platform/ProfileKeys.h"
+#include "symbols/SymbolIndex.h"
+#include "symbols/SymbolSuggestions.h"
 
 namespace {
 
@@ -45,6 +52,69 @@ QByteArray encodedFor(const CKeltoView& view, const QString& text) {
     return view.isUtf8() ? text.toUtf8() : text.toLatin1();
 }
 
+struct LineWord {
+    qsizetype start = 0; // byte offset in the line
+    QString text;
+};
+
+// The words of a source line outside its comment and its strings.
+QList<LineWord> wordsOf(const QByteArray& line) {
+    QList<LineWord> words;
+    for (qsizetype at = 0; at < line.size();) {
+        const char c = line[at];
+        if (c == ';')
+            break;
+        if (c == '\'' || c == '"') {
+            const qsizetype close = line.indexOf(c, at + 1);
+            at = close < 0 ? line.size() : close + 1;
+            continue;
+        }
+        if (!SymbolWords::isWordCharacter(c)) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < line.size() && SymbolWords::isWordCharacter(line[end]))
+            ++end;
+        words.append({at, QString::fromLatin1(line.mid(at, end - at))});
+        at = end;
+    }
+    return words;
+}
+
+// The word of the line the assembler did not find: the one its message names in quotes, or
+// else the first that is no keyword, no number and no defined name.
+std::optional<LineWord> unknownWord(const QByteArray& line, const QString& message,
+                                    const SymbolIndex& index) {
+    const QList<LineWord> words = wordsOf(line);
+    // KELTO quotes a name in apostrophes or double quotes, NASM from a backtick to an apostrophe.
+    static const QRegularExpression quoted(QStringLiteral("[`']([^']+)'|\"([^\"]+)\""));
+    for (auto match = quoted.globalMatch(message); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QString named = found.captured(1).isEmpty() ? found.captured(2) : found.captured(1);
+        for (const LineWord& word : words)
+            if (word.text.compare(named, Qt::CaseInsensitive) == 0)
+                return word;
+    }
+    for (const LineWord& word : words) {
+        const QChar first = word.text.front();
+        const QByteArray upper = word.text.toUpper().toLatin1();
+        if (!first.isDigit() &&
+            KeywordTable::categoryOf(std::string_view(upper.constData(), upper.size())) < 0 &&
+            index.definitions(word.text).isEmpty())
+            return word;
+    }
+    return std::nullopt;
+}
+
+// "A", "A or B", "A, B or C".
+QString alternatives(const QStringList& names) {
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           names.last();
+}
+
 } // namespace
 
 BuildMarks& BuildMarks::of(DocumentManager& documents) {
@@ -66,6 +136,7 @@ void BuildMarks::place(const QByteArray& output, const QString& assembledSource,
     // The mark the message read last went to, and where its continuation lines go.
     qsizetype current = -1;
     qsizetype continuationAt = 0;
+    bool undefined = false;
     for (const QByteArray& line : messages.lines) {
         const QString message = QString::fromLocal8Bit(line);
         if (reader.continuesAbove(line)) {
@@ -73,10 +144,13 @@ void BuildMarks::place(const QByteArray& output, const QString& assembledSource,
             if (current >= 0) {
                 m_marks[current].text.insert(continuationAt, '\n' + message);
                 continuationAt += message.size() + 1;
+                if (undefined)
+                    m_marks[current].undefinedMessage += '\n' + message;
             }
             continue;
         }
         current = -1;
+        undefined = reader.reportsUndefinedSymbol(line);
         const std::optional<BuildMessages::Location> location = reader.place(line);
         const QString path = location && location->line > 0
                                  ? resolvedFile(location->file, assembledSource)
@@ -95,8 +169,10 @@ void BuildMarks::place(const QByteArray& output, const QString& assembledSource,
         } else {
             current = m_marks.size();
             continuationAt = message.size();
-            m_marks.append({path, location->line, text});
+            m_marks.append({path, location->line, text, {}, {}, {}});
         }
+        if (undefined)
+            m_marks[current].undefinedMessage += '\n' + message;
     }
     markOpenWindows();
 }
@@ -133,7 +209,7 @@ void BuildMarks::markOpenWindows() {
 }
 
 void BuildMarks::markView(CKeltoView& view, const QString& path) {
-    Marked marked{&view, path, {}, false, {}};
+    Marked marked{&view, path, {}, false, {}, {}};
     const QPalette palette = QApplication::palette();
     for (int i = 0; i < m_marks.size(); ++i) {
         const Mark& mark = m_marks[i];
@@ -146,7 +222,7 @@ void BuildMarks::markView(CKeltoView& view, const QString& path) {
             continue;
         marked.handles.insert(handle, i);
         view.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETTEXT, line,
-                           encodedFor(view, mark.text).constData());
+                           encodedFor(view, suggest(view, m_marks[i])).constData());
         view.SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETSTYLE, line,
                            static_cast<long>(kAnnotationStyle));
     }
@@ -175,6 +251,8 @@ void BuildMarks::markView(CKeltoView& view, const QString& path) {
                               [this, target](int position, int type, const char* text, int length) {
                                   changing(target, position, type, text, length);
                               });
+    marked.clicked = connect(&view, &QsciScintillaBase::SCN_INDICATORRELEASE, this,
+                             [this, target](int position) { offerSuggestions(target, position); });
     m_marked.append(marked);
 }
 
@@ -184,6 +262,10 @@ void BuildMarks::unmarkView(CKeltoView& view) {
     if (marked == m_marked.end())
         return;
     disconnect(marked->modified);
+    disconnect(marked->clicked);
+    view.SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kSuggestionIndicator);
+    view.SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL,
+                       view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     for (auto it = marked->handles.cbegin(); it != marked->handles.cend(); ++it) {
         const long line = view.SendScintilla(QsciScintillaBase::SCI_MARKERLINEFROMHANDLE,
                                              static_cast<unsigned long>(it.key()));
@@ -229,6 +311,16 @@ void BuildMarks::changing(CKeltoView* view, int position, int type, const char* 
         view->SendScintilla(QsciScintillaBase::SCI_ANNOTATIONSETTEXT,
                             static_cast<unsigned long>(mark.line - 1),
                             static_cast<const char*>(nullptr));
+        if (!mark.suggestions.isEmpty()) {
+            const long start = view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                   static_cast<unsigned long>(mark.line - 1));
+            view->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kSuggestionIndicator);
+            view->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE,
+                                static_cast<unsigned long>(start),
+                                view->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                                    static_cast<unsigned long>(mark.line - 1)) -
+                                    start);
+        }
         mark.line = 0;
         it = marked->handles.erase(it);
     }
@@ -261,6 +353,83 @@ void BuildMarks::followLines() {
                 m_marks[it.value()].line = static_cast<int>(line) + 1;
         }
     }
+}
+
+QString BuildMarks::suggest(CKeltoView& view, Mark& mark) {
+    mark.unknownWord.clear();
+    mark.suggestions.clear();
+    const SymbolIndex* index = m_documents.symbolIndex();
+    if (mark.undefinedMessage.isEmpty() || !index)
+        return mark.text;
+    const auto line = static_cast<unsigned long>(mark.line - 1);
+    const long lineStart = view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const QByteArray text = view.bytesBetween(
+        lineStart, view.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+    const std::optional<LineWord> word = unknownWord(text, mark.undefinedMessage, *index);
+    if (!word)
+        return mark.text;
+    const QStringList names = SymbolSuggestions::closest(word->text, index->names());
+    if (names.isEmpty())
+        return mark.text;
+    mark.unknownWord = word->text;
+    mark.suggestions = names;
+    using Sci = QsciScintillaBase;
+    view.SendScintilla(Sci::SCI_INDICSETSTYLE, kSuggestionIndicator,
+                       static_cast<long>(Sci::INDIC_SQUIGGLE));
+    view.SendScintilla(Sci::SCI_INDICSETFORE, kSuggestionIndicator, ViewPalette::colorRef(Qt::red));
+    view.SendScintilla(Sci::SCI_SETINDICATORCURRENT, kSuggestionIndicator);
+    view.SendScintilla(Sci::SCI_SETINDICATORVALUE, 1L);
+    view.SendScintilla(Sci::SCI_INDICATORFILLRANGE,
+                       static_cast<unsigned long>(lineStart + word->start),
+                       static_cast<long>(word->text.size()));
+    return mark.text + QStringLiteral("\n\nDid you mean %1? Click the underlined %2 to replace it.")
+                           .arg(alternatives(names), word->text);
+}
+
+void BuildMarks::offerSuggestions(CKeltoView* view, int position) {
+    using Sci = QsciScintillaBase;
+    const auto at = static_cast<unsigned long>(position);
+    if (view->SendScintilla(Sci::SCI_INDICATORVALUEAT, kSuggestionIndicator,
+                            static_cast<long>(position)) == 0)
+        return;
+    followLines();
+    const int line = static_cast<int>(view->SendScintilla(Sci::SCI_LINEFROMPOSITION, at)) + 1;
+    const auto marked = std::find_if(m_marked.begin(), m_marked.end(),
+                                     [view](const Marked& entry) { return entry.view == view; });
+    if (marked == m_marked.end())
+        return;
+    const Mark* mark = nullptr;
+    for (int index : marked->handles)
+        if (m_marks[index].line == line && !m_marks[index].suggestions.isEmpty())
+            mark = &m_marks[index];
+    if (!mark)
+        return;
+    const long start = view->SendScintilla(Sci::SCI_INDICATORSTART, kSuggestionIndicator,
+                                           static_cast<long>(position));
+    const long end = view->SendScintilla(Sci::SCI_INDICATOREND, kSuggestionIndicator,
+                                         static_cast<long>(position));
+    const QString word = mark->unknownWord;
+    auto* menu = new QMenu(view);
+    menu->setObjectName("suggestions");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString& name : mark->suggestions) {
+        QAction* action = menu->addAction(name);
+        connect(action, &QAction::triggered, view, [view, start, end, word, name] {
+            // The word is replaced only while it is still there as it was offered.
+            if (view->textBetween(start, end).compare(word, Qt::CaseInsensitive) != 0)
+                return;
+            view->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start), end);
+            view->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+            view->ReplaceSel(name);
+            view->SendScintilla(Sci::SCI_ENDUNDOACTION);
+        });
+    }
+    const QPoint below(
+        static_cast<int>(view->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, start)),
+        static_cast<int>(
+            view->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, start) +
+            view->SendScintilla(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(line - 1))));
+    menu->popup(view->viewport()->mapToGlobal(below));
 }
 
 QList<int> BuildMarks::markedLines(const QString& path) {

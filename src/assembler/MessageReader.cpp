@@ -30,6 +30,11 @@ public:
         return BuildMessages::errorInfoText(row);
     }
 
+    bool reportsUndefinedSymbol(const QByteArray& row) const override {
+        // Error 21h, "Symbol not defined".
+        return BuildMessages::isMainErrorLine(row) && BuildMessages::parse(row).code == 0x21;
+    }
+
     QString markText(const QByteArray& row) const override {
         QByteArray entry = ErrorCatalogue::entry(BuildMessages::parse(row).code);
         if (entry.startsWith('\r'))
@@ -60,6 +65,12 @@ public:
 
     std::optional<QString> errorInfo(const QByteArray& row) const override {
         return "NASM reported:\n\n" + QString::fromLocal8Bit(row);
+    }
+
+    bool reportsUndefinedSymbol(const QByteArray& row) const override {
+        const NasmMessages::Row parsed = NasmMessages::parse(row);
+        return parsed.kind == "error" && parsed.text.startsWith("symbol `") &&
+               parsed.text.endsWith("' not defined");
     }
 
     QString markText(const QByteArray& row) const override { return QString::fromLocal8Bit(row); }

@@ -20,6 +20,9 @@ public:
     virtual bool continuesAbove(const QByteArray& row) const = 0;
     // What Error Info shows for a row; nothing where it has nothing to show.
     virtual std::optional<QString> errorInfo(const QByteArray& row) const = 0;
+    // Whether the row says a symbol is not defined, so that the mark offers the defined names
+    // closest to the one its message quotes.
+    virtual bool reportsUndefinedSymbol(const QByteArray& row) const = 0;
     // What a build mark shows beneath the line the row names: the row first.
     virtual QString markText(const QByteArray& row) const = 0;
     // The summary: whether the assembler reports its free symbol space, and the name of the

@@ -86,6 +86,8 @@ enum : int {
     WindowEntry9 = 33158,
     MoreWindows = 33161,
 
+    CompleteWord = 33120,
+
     FileNew = 57600,
     FileOpen = 57601,
     FileClose = 57602,
@@ -126,6 +128,7 @@ enum : int {
     // Status panes refreshed like commands.
     CaretPane = 101,
     ModifiedPane = 103,
+    ProcedurePane = 114,
     LineCountPane = 110,
     SelectionPane = 111,
     LineEndPane = 112,

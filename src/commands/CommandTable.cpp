@@ -83,6 +83,7 @@ constexpr std::array kCommands = std::to_array<CommandInfo>({
     {33051, "Remove the marks of the last build\nClear Build Marks"},
     {33052, "Go to the next line marked by the build\nNext Build Mark"},
     {33053, "Go to the previous line marked by the build\nPrevious Build Mark"},
+    {33120, "List the keywords and symbols that complete the word\nComplete Word"},
     {33140, "Put a comment mark before the selected lines, or take it away when they all have "
             "one\nToggle Comment"},
     {33141, "End every line of this document with CR LF\nCR LF Line Endings"},

@@ -117,6 +117,8 @@ std::vector<MenuItem> buildMenu129() {
                       cmd("F&ind Next\tF3", 57640),
                       cmd("R&eplace\tCtrl+H", 57641),
                       sep(),
+                      cmd("Complete W&ord\tCtrl+Space", 33120),
+                      sep(),
                       cmd("Go  to...", 32820),
                       sub("&Bookmarks", {cmd("&Insert", 32824), cmd("&Delete", 32825), sep(),
                                          cmd("&Next Bookmark\tF2", 33004),
@@ -241,6 +243,7 @@ std::vector<Accelerator> buildAccelerators129() {
         {keys(Qt::CTRL | Qt::Key_Minus), 33002},
         {keys(Qt::CTRL | Qt::Key_0), 33003},
         {keys(Qt::CTRL | Qt::Key_Slash), 33140},
+        {keys(Qt::CTRL | Qt::Key_Space), 33120},
     };
 }
 

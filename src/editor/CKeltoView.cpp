@@ -20,9 +20,11 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CaretStatus.h"
 #include "editor/ChordTextFilter.h"
+#include "editor/CompletionList.h"
 #include "editor/DocumentManager.h"
 #include "editor/EditorAccessible.h"
 #include "editor/FindReplace.h"
+#include "editor/HoverTip.h"
 #include "editor/Utf8Check.h"
 #include "editor/ViewCommands.h"
 #include "editor/ViewConveniences.h"
@@ -127,6 +129,9 @@ CKeltoView::CKeltoView(CKeltoDoc* document, DocumentManager* documents, QWidget*
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
             [this] { emit modificationChanged(IsModified()); });
     registerCommands();
+    // Made after the commands, whose event filters the list's must come before.
+    m_completion = new CompletionList(*this);
+    new HoverTip(*this);
 }
 
 CKeltoView::~CKeltoView() = default;
@@ -473,9 +478,10 @@ void CKeltoView::commandRouted() {
     int start = 0;
     int end = 0;
     GetSel(start, end);
+    const int line = LineFromChar(-1);
     if (start == end) {
-        state.caretColumn = start - LineIndex(-1) + 1;
-        state.caretLine = LineFromChar(-1) + 1;
+        state.caretColumn = start - LineIndex(line) + 1;
+        state.caretLine = line + 1;
     }
     state.overtype = SendScintilla(SCI_GETOVERTYPE) != 0;
     state.lineCount = GetLineCount();
@@ -484,6 +490,8 @@ void CKeltoView::commandRouted() {
     state.encoding = !m_utf8                                   ? "8-bit"
                      : m_document && m_document->hasUtf8Mark() ? "UTF-8 BOM"
                                                                : "UTF-8";
+    state.procedure = m_caretProcedure.at(m_documents->symbolIndex(),
+                                          m_document ? m_document->GetPathName() : QString(), line);
 }
 
 void CKeltoView::keyPressEvent(QKeyEvent* event) {
@@ -555,6 +563,7 @@ void CKeltoView::registerCommands() {
             Cmd::EditPaste, [this] { paste(); }, [this] { return canPaste(); })
         .on(
             Cmd::WordWrap, [this] { setWordWrap(!m_wordWrap); }, {}, [this] { return m_wordWrap; })
+        .on(Cmd::CompleteWord, [this] { m_completion->show(); })
         .on(Cmd::ScrollLineUp, [this] { LineScroll(-1); })
         .on(Cmd::ScrollLineDown, [this] { LineScroll(1); })
         .on(Cmd::EditUndo, send(SCI_UNDO), [this] { return SendScintilla(SCI_CANUNDO) != 0; })

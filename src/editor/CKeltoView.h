@@ -10,9 +10,11 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include "commands/CommandMap.h"
+#include "editor/CaretProcedure.h"
 #include "editor/Utf8Check.h"
 
 class CKeltoDoc;
+class CompletionList;
 class DocumentManager;
 class QPrinter;
 
@@ -152,4 +154,6 @@ private:
     QMarginsF m_printMargins;
     // For each notice bit, how many parts ask for it.
     std::array<int, 32> m_noticeUsers{};
+    CompletionList* m_completion = nullptr;
+    CaretProcedure m_caretProcedure;
 };

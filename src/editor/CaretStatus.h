@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 // Last values published by the active source view for the status bar.
@@ -14,4 +15,6 @@ struct CaretStatus {
     std::int32_t selectionLength = 0;
     const char* lineEnd = "CR LF";
     const char* encoding = "UTF-8";
+    // The procedure the caret is in, as spelled in the source; empty outside every procedure.
+    QString procedure;
 };

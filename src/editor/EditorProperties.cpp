@@ -158,6 +158,7 @@ CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
       m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
       m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
       m_tabbed(checkBox("Show windows as tabs", "1088", this)),
+      m_autocomplete(checkBox("List completions after three letters of a word", "1092", this)),
       m_recoveryDelay(new QComboBox(this)),
       m_caretLine(checkBox("Highlight the caret's line", "1090", this)),
       m_edgeColumn(new QSpinBox(this)) {
@@ -166,7 +167,7 @@ CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
     m_edgeColumn->setRange(0, kMaxEdgeColumn);
     m_edgeColumn->setSpecialValueText("None");
     auto* layout = new QVBoxLayout(this);
-    for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed}) {
+    for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed, m_autocomplete}) {
         layout->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
     }
@@ -192,6 +193,7 @@ void CEdOpt3::OnInitDialog() {
     m_loadWorkspace->setChecked(ProfileKeys::loadws.isSet());
     m_emptyTemplate->setChecked(ProfileKeys::empty.isSet());
     m_tabbed->setChecked(ProfileKeys::tabbed.isSet());
+    m_autocomplete->setChecked(ProfileKeys::autocomplete.isSet());
     const std::pair<int, const char*> choices[] = {{500, "half a second"},
                                                    {1000, "1 second"},
                                                    {2000, "2 seconds"},
@@ -213,6 +215,7 @@ bool CEdOpt3::OnOK() {
     ProfileKeys::loadws.write(m_loadWorkspace->isChecked() ? 1 : 0);
     ProfileKeys::empty.write(m_emptyTemplate->isChecked() ? 1 : 0);
     ProfileKeys::tabbed.write(m_tabbed->isChecked() ? 1 : 0);
+    ProfileKeys::autocomplete.write(m_autocomplete->isChecked() ? 1 : 0);
     const int delay = m_recoveryDelay->currentData().toInt();
     ProfileKeys::recoverydelay.write(delay);
     ProfileKeys::caretline.write(m_caretLine->isChecked() ? 1 : 0);

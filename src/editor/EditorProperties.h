@@ -57,8 +57,9 @@ private:
     QCheckBox* m_lowerCase;
 };
 
-// "Document": the two start-up options, whether the windows are tabs, how long a change may
-// wait before it is kept for recovery, the caret's line and the margin line.
+// "Document": the two start-up options, whether the windows are tabs, whether completions are
+// offered as a word is typed, how long a change may wait before it is kept for recovery, the
+// caret's line and the margin line.
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
@@ -74,6 +75,7 @@ private:
     QCheckBox* m_loadWorkspace;
     QCheckBox* m_emptyTemplate;
     QCheckBox* m_tabbed;
+    QCheckBox* m_autocomplete;
     QComboBox* m_recoveryDelay; // the item data is the delay in milliseconds
     QCheckBox* m_caretLine;
     QSpinBox* m_edgeColumn; // 0: no margin line

@@ -376,6 +376,7 @@ void CMainFrame::createStatusBar() {
         bar->addPermanentWidget(pane);
         m_panes.insert(id, pane);
     };
+    addPane(Cmd::ProcedurePane, "ProcedureName");
     addPane(Cmd::SelectionPane, "Sel 99999");
     addPane(Cmd::LineCountPane, "99999 lines");
     addPane(Cmd::CaretPane, "Ln ????, Col ???");
@@ -516,6 +517,8 @@ void CMainFrame::refreshIdleState() {
     m_panes.value(Cmd::CaretPane)
         ->setText(caret.arg(m_state.caret.caretLine).arg(m_state.caret.caretColumn));
     m_panes.value(Cmd::ModifiedPane)->setText(m_state.caret.docModifiedFlag ? "MOD" : "UNM");
+    m_panes.value(Cmd::ProcedurePane)
+        ->setText(m_documents.activeView() ? m_state.caret.procedure : QString());
     CKeltoDoc* active = m_documents.activeDocument();
     // These describe the active document; without one they stay empty.
     const CaretStatus& status = m_state.caret;

@@ -60,6 +60,8 @@ inline constexpr IntSetting caretline{kSettings, "caretline", 0};
 inline constexpr IntSetting edgecol{kSettings, "edgecol", 0};
 // How long, in milliseconds, a change may wait before it is in the document's recovery file.
 inline constexpr IntSetting recoverydelay{kSettings, "recoverydelay", 2000};
+// Whether the completion list opens by itself once three letters of a word are typed.
+inline constexpr IntSetting autocomplete{kSettings, "autocomplete", 1};
 // The maker's web site, the versions file on it and the newsletter's list (placeholder hosts).
 inline constexpr StringSetting VersionFileUrl{kSettings, "VersionFileUrl",
                                               "http://www.vandrell.example/~vrl/docs/versions.txt"};

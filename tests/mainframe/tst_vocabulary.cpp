@@ -100,6 +100,8 @@ const char* const kMenu129[] = {
     "F&ind Next\tF3=57640",
     "R&eplace\tCtrl+H=57641",
     "-",
+    "Complete W&ord\tCtrl+Space=33120",
+    "-",
     "Go  to...=32820",
     ">&Bookmarks",
     "  &Insert=32824",
@@ -336,6 +338,7 @@ const CommandRow kCommands[] = {
     {33051, "Remove the marks of the last build\nClear Build Marks"},
     {33052, "Go to the next line marked by the build\nNext Build Mark"},
     {33053, "Go to the previous line marked by the build\nPrevious Build Mark"},
+    {33120, "List the keywords and symbols that complete the word\nComplete Word"},
     {33140, "Put a comment mark before the selected lines, or take it away when they all have "
             "one\nToggle Comment"},
     {33141, "End every line of this document with CR LF\nCR LF Line Endings"},
@@ -712,6 +715,7 @@ private slots:
             {"Ctrl+-", 0, 33002},
             {"Ctrl+0", 0, 33003},
             {"Ctrl+/", 0, 33140},
+            {"Ctrl+Space", 0, 33120},
         };
         for (const auto& row : rows) {
             QTest::addRow("128 %s", row.keys) << 128 << row.keys << row.table128;
