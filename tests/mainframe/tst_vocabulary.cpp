@@ -735,7 +735,7 @@ private slots:
 
     void acceleratorTablesHoldNothingElse() {
         QCOMPARE(MenuResources::accelerators(128).size(), size_t(22));
-        QCOMPARE(MenuResources::accelerators(129).size(), size_t(29));
+        QCOMPARE(MenuResources::accelerators(129).size(), size_t(30));
     }
 
     // Keys reach the route: table 129 first while a source window is active, table 128 always.
