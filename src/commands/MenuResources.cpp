@@ -79,6 +79,12 @@ std::vector<MenuItem> buildMenu129() {
          cmd("&Clear Build Marks", 33051), cmd("Ne&xt Build Mark\tF4", 33052),
          cmd("Pre&vious Build Mark\tShift+F4", 33053), sep(),
          cmd("&Properties\tAlt+Enter", 32779)});
+    // The symbols of the program: their pane and the moves between definitions and uses, ahead
+    // of Properties.
+    view.insert(view.end() - 1,
+                {checked("S&ymbols", 33100), cmd("Go to &Definition\tF12", 33101),
+                 cmd("Find &References\tShift+F12", 33104), cmd("Go Bac&k\tAlt+Left", 33102),
+                 cmd("Go Forw&ard\tAlt+Right", 33103), sep()});
     return {
         sub("&File",
             {cmd("&New\tCtrl+N", 57600), cmd("&Open...\tCtrl+O", 57601),
@@ -210,6 +216,10 @@ std::vector<Accelerator> buildAccelerators129() {
         {keys(Qt::CTRL | Qt::Key_Equal), 33001},
         {keys(Qt::CTRL | Qt::Key_Minus), 33002},
         {keys(Qt::CTRL | Qt::Key_0), 33003},
+        {keys(QKeyCombination(Qt::Key_F12)), 33101},
+        {keys(Qt::SHIFT | Qt::Key_F12), 33104},
+        {keys(Qt::ALT | Qt::Key_Left), 33102},
+        {keys(Qt::ALT | Qt::Key_Right), 33103},
     };
 }
 

@@ -141,6 +141,12 @@ const char* const kMenu129[] = {
     "Ne&xt Build Mark\tF4=33052",
     "Pre&vious Build Mark\tShift+F4=33053",
     "-",
+    "S&ymbols=33100",
+    "Go to &Definition\tF12=33101",
+    "Find &References\tShift+F12=33104",
+    "Go Bac&k\tAlt+Left=33102",
+    "Go Forw&ard\tAlt+Right=33103",
+    "-",
     "&Properties\tAlt+Enter=32779",
     "#&Insert",
     "&File as Text=32813",
@@ -328,6 +334,11 @@ const CommandRow kCommands[] = {
     {33051, "Remove the marks of the last build\nClear Build Marks"},
     {33052, "Go to the next line marked by the build\nNext Build Mark"},
     {33053, "Go to the previous line marked by the build\nPrevious Build Mark"},
+    {33100, "Show or hide the symbols of the active file\nSymbols"},
+    {33101, "Go to where the symbol at the caret is defined\nGo to Definition"},
+    {33102, "Go back to the place jumped from\nGo Back"},
+    {33103, "Go forward to the place jumped to\nGo Forward"},
+    {33104, "List every use of the symbol at the caret\nFind References"},
     {57600, "Create a new document\nNew"},
     {57601, "Open an existing document\nOpen"},
     {57602, "Close the active document\nClose"},
@@ -694,6 +705,10 @@ private slots:
             {"Ctrl+=", 0, 33001},
             {"Ctrl+-", 0, 33002},
             {"Ctrl+0", 0, 33003},
+            {"F12", 0, 33101},
+            {"Shift+F12", 0, 33104},
+            {"Alt+Left", 0, 33102},
+            {"Alt+Right", 0, 33103},
         };
         for (const auto& row : rows) {
             QTest::addRow("128 %s", row.keys) << 128 << row.keys << row.table128;
@@ -713,7 +728,7 @@ private slots:
 
     void acceleratorTablesHoldNothingElse() {
         QCOMPARE(MenuResources::accelerators(128).size(), size_t(22));
-        QCOMPARE(MenuResources::accelerators(129).size(), size_t(28));
+        QCOMPARE(MenuResources::accelerators(129).size(), size_t(32));
     }
 
     // Keys reach the route: table 129 first while a source window is active, table 128 always.
