@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -20,6 +21,7 @@
 #include "mainframe/FindResultsPane.h"
 #include "mainframe/SymbolsPane.h"
 #include "symbols/SymbolIndex.h"
+#include "workspace/WorkspaceRecord.h"
 
 namespace {
 
@@ -68,6 +70,8 @@ private slots:
     void ctrlClickGoesToTheDefinition();
     void goBackAndForwardWalkTheJumps();
     void shiftF12ListsTheUsesOutsideCommentsAndStrings();
+    void theIndexCoversTheIncludeFolderOfTheMakeSettings();
+    void theIndexCoversTheWorkspacesFilesWhenClosed();
 
 private:
     CKeltoApp& app() { return m_app->app(); }
@@ -385,6 +389,51 @@ void TestSymbols::shiftF12ListsTheUsesOutsideCommentsAndStrings() {
     QCOMPARE(found,
              QStringList({"defs.inc(2,0)", "defs.inc(5,0)", "main.asm(6,9)", "other.inc(2,5)"}));
     QCOMPARE(results().summary(), "4 uses of \"helper\" in 3 files");
+}
+
+void TestSymbols::theIndexCoversTheIncludeFolderOfTheMakeSettings() {
+    QVERIFY(QDir(m_folder->path()).mkdir("lib"));
+    QVERIFY(TestSupport::writeFile(path("lib/shared.inc"), "Shared EQU 1\r\n"));
+    QVERIFY(TestSupport::writeFile(path("uses.asm"), "include shared.inc\r\nmov ax, shared\r\n"));
+    CKeltoDoc* document = app().documents().OpenDocumentFile(path("uses.asm"));
+    QVERIFY(document);
+    CKeltoView* view = document->view();
+    const QString uses = SymbolIndex::normalPath(path("uses.asm"));
+    QTRY_VERIFY(!app().symbols().includesOf(uses).isEmpty());
+    QVERIFY(app().symbols().definitions("shared").isEmpty());
+
+    m_dialogs->handleDialog([this](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>("1012")->setChecked(true);
+        dialog.findChild<QLineEdit*>("1062")->setText(path("lib"));
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(app().router().execute(Cmd::MakeSettings));
+    QTRY_COMPARE(app().symbols().definitions("shared").size(), 1);
+    view->setFocus();
+    putCaret(view, 2, "shared");
+    press(view, Qt::Key_F12);
+    QCOMPARE(QFileInfo(app().documents().activeDocument()->GetPathName()).fileName(), "shared.inc");
+    QCOMPARE(app().documents().activeView()->GetSelText(), "Shared");
+}
+
+void TestSymbols::theIndexCoversTheWorkspacesFilesWhenClosed() {
+    QVERIFY(TestSupport::writeFile(path("ws.asm"), "WorkspaceOnly: nop\r\n"));
+    WorkspaceRecord record;
+    record.marker = WorkspaceRecord::kOpenMarker;
+    QVERIFY(WorkspaceRecord::setText(record.name, "ws.klw"));
+    QVERIFY(WorkspaceRecord::setText(record.files[1], path("ws.asm").toLocal8Bit()));
+    record.setCount(1);
+    QVERIFY(TestSupport::writeFile(path("ws.klw"), record.bytes()));
+    m_dialogs->choosePaths({path("ws.klw")});
+    QVERIFY(app().router().execute(Cmd::OpenWorkspace));
+    QTRY_COMPARE(app().symbols().definitions("workspaceonly").size(), 1);
+    for (CKeltoDoc* document : app().documents().documents())
+        QVERIFY(app().documents().CloseDocument(*document, false));
+    app().symbolFeeder().flush();
+    QTRY_VERIFY(!app().symbols().isBusy());
+    QCOMPARE(app().symbols().definitions("workspaceonly").size(), 1);
+    QCOMPARE(app().symbols().definitions("workspaceonly").first().path,
+             SymbolIndex::normalPath(path("ws.asm")));
 }
 
 VKELTO_TEST_MAIN(TestSymbols)
