@@ -19,7 +19,7 @@ namespace {
 constexpr qsizetype kMaxPlaces = 100;
 
 // The line (from 0) of the text, without its line break.
-QByteArrayView lineOf(QByteArrayView text, int line) {
+QByteArray lineOf(QByteArrayView text, int line) {
     qsizetype start = 0;
     for (int i = 0; i < line; ++i) {
         const qsizetype next = text.indexOf('\n', start);
@@ -33,7 +33,7 @@ QByteArrayView lineOf(QByteArrayView text, int line) {
     QByteArrayView found = text.sliced(start, end - start);
     if (found.endsWith('\r'))
         found.chop(1);
-    return found;
+    return found.toByteArray();
 }
 
 QString quoted(const QString& name) {
@@ -63,6 +63,21 @@ std::optional<QByteArray> SymbolNavigation::textOf(DocumentManager& documents,
     if (!file.error.isEmpty())
         return std::nullopt;
     return file.bytes;
+}
+
+QByteArray SymbolNavigation::lineText(DocumentManager& documents, const QString& path, int line) {
+    // An open document's line is taken from its view, not from a copy of all its text.
+    if (CKeltoView* view = openViewOf(documents, path)) {
+        if (line < 0 || line >= view->GetLineCount())
+            return {};
+        const auto start = view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                               static_cast<unsigned long>(line));
+        const auto end = view->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                             static_cast<unsigned long>(line));
+        return view->bytesBetween(start, end);
+    }
+    const std::optional<QByteArray> text = textOf(documents, path);
+    return text ? lineOf(*text, line) : QByteArray();
 }
 
 void SymbolNavigation::say(const QString& message) const {
@@ -121,11 +136,8 @@ bool SymbolNavigation::open(const Place& place) {
 }
 
 void SymbolNavigation::goToSymbol(const QString& path, const Symbol& symbol) {
-    const std::optional<QByteArray> text = textOf(m_documents, path);
-    if (!text)
-        return;
     const QByteArray name = symbol.name.toUtf8();
-    const QByteArrayView line = lineOf(*text, symbol.line);
+    const QByteArray line = lineText(m_documents, path, symbol.line);
     // Only a name found where the index saw it is selected; a text changed since shows the line.
     const bool there =
         line.sliced(std::min<qsizetype>(symbol.column, line.size())).startsWith(name);
@@ -151,11 +163,10 @@ void SymbolNavigation::goToDefinition() {
     });
     QList<FileSearch::Match> rows;
     for (const SymbolIndex::Definition& definition : found) {
-        const std::optional<QByteArray> text = textOf(m_documents, definition.path);
-        const QByteArrayView line = text ? lineOf(*text, definition.symbol.line) : QByteArrayView();
-        rows << SymbolReferences::matchIn(definition.path, definition.symbol.line + 1, line,
-                                          definition.symbol.column,
-                                          definition.symbol.name.toUtf8().size());
+        rows << SymbolReferences::matchIn(
+            definition.path, definition.symbol.line + 1,
+            lineText(m_documents, definition.path, definition.symbol.line),
+            definition.symbol.column, definition.symbol.name.toUtf8().size());
     }
     if (FindResultsPane* pane = FindResultsPane::of(&m_frame))
         pane->showMatches(

@@ -37,6 +37,8 @@ public:
     // The bytes of a file as the program has them: an open document's current text, otherwise
     // the file's; nothing when it cannot be read.
     static std::optional<QByteArray> textOf(DocumentManager& documents, const QString& path);
+    // One line (from 0) of that text, without its line break.
+    static QByteArray lineText(DocumentManager& documents, const QString& path, int line);
     // The open document's view of the file, or nullptr.
     static CKeltoView* openViewOf(DocumentManager& documents, const QString& path);
 
