@@ -7,6 +7,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/KeywordTable.h"
 #include "editor/SourceLocation.h"
 #include "editor/TextFile.h"
 #include "mainframe/FindResultsPane.h"
@@ -113,6 +114,8 @@ void SymbolNavigation::jumpTo(const FileSearch::Match& match) {
     const std::optional<Place> from = currentPlace();
     if (!SourceLocation::open(m_documents, match.path, match.line, match.character, match.length))
         return;
+    // What was said about an earlier jump no longer holds.
+    m_frame.statusBar()->clearMessage();
     const std::optional<Place> to = currentPlace();
     // Going again where the caret already is (a double click in the pane) is no jump.
     if (from && !(to && to->path == from->path && to->position == from->position)) {
@@ -151,7 +154,11 @@ void SymbolNavigation::goToDefinition() {
         return;
     QList<SymbolIndex::Definition> found = m_index.definitions(name);
     if (found.isEmpty()) {
-        say(QString("No definition of %1 was found.").arg(quoted(name)));
+        const QByteArray upper = name.toUpper().toLatin1();
+        const bool keyword = KeywordTable::categoryOf(
+                                 std::string_view(upper.constData(), size_t(upper.size()))) >= 0;
+        say(keyword ? QString("%1 is a word of the assembler, not a symbol.").arg(quoted(name))
+                    : QString("No definition of %1 was found.").arg(quoted(name)));
         return;
     }
     if (found.size() == 1) {

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -176,6 +178,9 @@ SymbolsPane::SymbolsPane(QMainWindow& frame, DocumentManager& documents, SymbolI
     connect(m_byName, &QCheckBox::toggled, this, &SymbolsPane::reload);
     connect(&m_documents, &DocumentManager::activeDocumentChanged, this,
             [this](CKeltoDoc* document) { follow(document ? document->view() : nullptr); });
+    if (QMdiArea* area = m_documents.mdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this,
+                [this] { follow(m_documents.activeView()); });
     connect(&m_documents, &DocumentManager::documentsChanged, this,
             [this] { follow(m_documents.activeView()); });
     connect(&m_index, &SymbolIndex::updated, this, [this](const QString& path) {

@@ -63,6 +63,7 @@ private slots:
     void thePaneFiltersAndSortsByName();
     void aClickOrEnterInThePaneGoesToTheDefinition();
     void thePaneFollowsTheCaret();
+    void thePaneShowsTheActiveWindowsFile();
     void thePaneFollowsTyping();
     void f12OpensTheIncludedDefinitionWithTheNameSelected();
     void twoDefinitionsAreListedToChooseFrom();
@@ -237,6 +238,22 @@ void TestSymbols::thePaneFollowsTheCaret() {
     QTRY_COMPARE(list.currentIndex().data().toString(), "main");
 }
 
+void TestSymbols::thePaneShowsTheActiveWindowsFile() {
+    QVERIFY(openMain());
+    QVERIFY(app().router().execute(Cmd::ToggleSymbolsPane));
+    QTRY_COMPARE(pane().list()->model()->rowCount(), 3);
+    QVERIFY(app().documents().OpenDocumentFile(path("defs.inc")));
+    QTRY_COMPARE(
+        rows(*pane().list()->model()),
+        QStringList({"Procedures (1): Helper", "Labels (1): Twice", "Equates (1): COUNT"}));
+    // Back to the window already open.
+    QVERIFY(app().documents().OpenDocumentFile(path("main.asm")));
+    QCOMPARE(rows(*pane().list()->model()).value(0), "Procedures (1): main");
+    // A window without a file lists nothing.
+    QVERIFY(app().documents().OnFileNew());
+    QCOMPARE(pane().list()->model()->rowCount(), 0);
+}
+
 void TestSymbols::thePaneFollowsTyping() {
     CKeltoView* view = openMain();
     QVERIFY(view);
@@ -289,6 +306,10 @@ void TestSymbols::anUnknownWordIsToldInTheStatusBar() {
     QCOMPARE(m_app->frame().statusBar()->currentMessage(),
              "No definition of \"nowhere\" was found.");
     QCOMPARE(app().documents().documents().size(), 1);
+    putCaret(view, 6, "call");
+    press(view, Qt::Key_F12);
+    QCOMPARE(m_app->frame().statusBar()->currentMessage(),
+             "\"call\" is a word of the assembler, not a symbol.");
     putCaret(view, 6, " call");
     press(view, Qt::Key_F12);
     QCOMPARE(m_app->frame().statusBar()->currentMessage(), "There is no symbol at the caret.");
