@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "KeyTiming.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/FileSearch.h"
@@ -35,7 +36,6 @@ constexpr int kFolders = 100;
 constexpr int kRuns = 5;
 constexpr double kTimeShare = 2.0;
 constexpr double kKeyTargetMs = 50.0;
-constexpr int kKeyIntervalMs = 5;
 constexpr const char* kText = "table_entry";
 constexpr int kCrowdedFiles = 6000;
 constexpr int kMatchesPerFile = 120;
@@ -94,56 +94,6 @@ double grepMs(const QString& grep, const QString& root, const QStringList& optio
     return msSince(timer);
 }
 
-// Notes how long each key sent to the view waited before the view had it.
-class KeyProbe : public QObject {
-public:
-    explicit KeyProbe(CKeltoView& view) : m_view(view) {
-        m_view.installEventFilter(this);
-        connect(&m_timer, &QTimer::timeout, this, &KeyProbe::send);
-    }
-
-    void start() {
-        m_worstMs = 0;
-        m_keys = 0;
-        m_timer.start(kKeyIntervalMs);
-    }
-    // A key still on its way is awaited, so that its wait is not counted in the next pass.
-    void stop() {
-        m_timer.stop();
-        while (m_pending)
-            QApplication::processEvents();
-    }
-    double worstMs() const { return m_worstMs; }
-    int keys() const { return m_keys; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_view && event->type() == QEvent::KeyPress && m_pending) {
-            m_pending = false;
-            m_worstMs = std::max(m_worstMs, msSince(m_sent));
-            ++m_keys;
-        }
-        return false;
-    }
-
-private:
-    void send() {
-        if (m_pending)
-            return;
-        m_pending = true;
-        m_sent.start();
-        QApplication::postEvent(&m_view,
-                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
-    }
-
-    CKeltoView& m_view;
-    QTimer m_timer;
-    QElapsedTimer m_sent;
-    bool m_pending = false;
-    double m_worstMs = 0;
-    int m_keys = 0;
-};
-
 struct PaneRun {
     double ms = 0;
     int rows = 0;
@@ -163,8 +113,8 @@ PaneRun searchInPane(FindResultsPane& pane, const QString& root, const FileSearc
     return run;
 }
 
-bool compare(FindResultsPane& pane, KeyProbe& probe, const QString& grep, const QString& root,
-             bool matchCase) {
+bool compare(FindResultsPane& pane, BenchSupport::KeyProbe& probe, const QString& grep,
+             const QString& root, bool matchCase) {
     const FileSearch::Query query{kText, matchCase, false, {}};
     const QStringList grepOptions = matchCase ? QStringList() : QStringList{"-i"};
     std::vector<double> ours;
@@ -195,7 +145,7 @@ bool compare(FindResultsPane& pane, KeyProbe& probe, const QString& grep, const 
     return ok;
 }
 
-bool searchCrowded(FindResultsPane& pane, KeyProbe& probe, const QString& root) {
+bool searchCrowded(FindResultsPane& pane, BenchSupport::KeyProbe& probe, const QString& root) {
     const long peakBefore = BenchSupport::statusKilobytes("VmHWM");
     probe.start();
     const PaneRun pass = searchInPane(pane, root, {kText, true, false, {}});
@@ -234,7 +184,7 @@ int main(int argc, char** argv) {
     frame.setCentralWidget(view);
     frame.resize(1024, 768);
     frame.show();
-    KeyProbe probe(*view);
+    BenchSupport::KeyProbe probe(*view);
 
     // One pass first, so both read the tree from the cache.
     grepMs(grep, tree.path(), {});

@@ -8,7 +8,7 @@
 # could not be built or did not run to its end.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-benches=(vkelto_bench vkelto_bench_view vkelto_bench_outside vkelto_bench_editor vkelto_bench_build vkelto_bench_search)
+benches=(vkelto_bench vkelto_bench_view vkelto_bench_outside vkelto_bench_editor vkelto_bench_build vkelto_bench_search vkelto_bench_symbols)
 if [ "${1:-}" = --system-qscintilla ]; then
   dir=build-bench-system from_source=OFF
   echo "editing component: the system's QScintilla"
@@ -33,7 +33,7 @@ run() {
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 broken=()
-for bench in vkelto_bench "vkelto_bench workspace" vkelto_bench_view vkelto_bench_outside vkelto_bench_editor vkelto_bench_build vkelto_bench_search; do
+for bench in vkelto_bench "vkelto_bench workspace" vkelto_bench_view vkelto_bench_outside vkelto_bench_editor vkelto_bench_build vkelto_bench_search vkelto_bench_symbols; do
   read -r -a command <<<"$bench"
   run "$dir/${command[0]}" "${command[@]:1}" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2) |
     tee -a "$out"

@@ -7,6 +7,7 @@
 #include "app/KeltoApplication.h"
 #include "app/SingleInstance.h"
 #include "app/StartupHooks.h"
+#include "app/SymbolFeeder.h"
 #include "assembler/BuildViewCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
@@ -27,13 +28,18 @@
 #include "platform/ProfileKeys.h"
 #include "platform/UserDialogs.h"
 #include "recovery/RecoveryFolder.h"
+#include "symbols/SymbolIndex.h"
 #include "workspace/RecentWorkspaceCommands.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceLoader.h"
 #include "workspace/WorkspaceViewCommands.h"
 
 CKeltoApp::CKeltoApp(QObject* parent)
-    : QObject(parent), m_documents(std::make_unique<DocumentManager>()),
+    : QObject(parent), m_symbols(std::make_unique<SymbolIndex>([](const QString& path) {
+          TextFile::ReadResult file = TextFile::readText(path);
+          return file.error.isEmpty() ? std::optional(file.bytes) : std::nullopt;
+      })),
+      m_documents(std::make_unique<DocumentManager>()),
       m_router(std::make_unique<CommandRouter>([this] { return route(); })),
       m_errorReport(std::make_unique<ErrorReport>(m_state)) {
     // An exception that escapes an event's handling goes to this application's report.
@@ -42,6 +48,8 @@ CKeltoApp::CKeltoApp(QObject* parent)
     m_router->setExceptionHandler(exceptionReport());
     m_errorReport->setSaveModified([this] { m_documents->SaveAllModified(); });
     m_documents->setCaretStatus(&m_state);
+    m_documents->setSymbolIndex(m_symbols.get());
+    m_symbolFeeder = std::make_unique<SymbolFeeder>(*m_symbols, *m_documents, m_state, *m_router);
     connect(m_documents.get(), &DocumentManager::viewUpdated, m_router.get(),
             &CommandRouter::scheduleRefresh);
     registerViewCommands();
@@ -123,6 +131,10 @@ void CKeltoApp::registerViewCommands() {
     sources.add(&ViewCommands::registerConvenienceCommands);
     sources.add([&state, &documents](CKeltoView& view, CommandMap& map) {
         ViewCommands::registerRecentWorkspaceCommands(view, map, state, documents);
+    });
+    sources.add([this](CKeltoView& view, CommandMap&) {
+        connect(&view, &CKeltoView::controlClicked, m_router.get(),
+                [this] { m_router->execute(Cmd::GoToDefinition); });
     });
 }
 
@@ -225,6 +237,7 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
         }
     }
 
+    m_symbolFeeder->refresh();
     connect(m_singleInstance.get(), &SingleInstance::activationRequested, this,
             &CKeltoApp::activateFromOtherStart);
     connect(m_singleInstance.get(), &SingleInstance::workspaceRequested, this,
@@ -261,6 +274,7 @@ void CKeltoApp::activateFromOtherStart(const QStringList& files) {
 void CKeltoApp::openWorkspaceFromOtherStart(const QString& workspace) {
     if (m_mainFrame)
         WorkspaceFile::OpenWorkspace(m_state, *m_documents, workspace);
+    m_symbolFeeder->refresh();
 }
 
 int CKeltoApp::ExitInstance() {

@@ -14,6 +14,8 @@ class CMainFrame;
 class DocumentManager;
 class ErrorReport;
 class SingleInstance;
+class SymbolFeeder;
+class SymbolIndex;
 class WorkspaceLoader;
 
 // The application object: start-up and shutdown, the program-wide state, and the commands
@@ -44,6 +46,9 @@ public:
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }
     // Opens the start-up workspace's files after the window has painted.
     WorkspaceLoader* workspaceLoader() const { return m_workspaceLoader.get(); }
+    // The symbols of the open documents, the workspace and their includes.
+    SymbolIndex& symbols() { return *m_symbols; }
+    SymbolFeeder& symbolFeeder() { return *m_symbolFeeder; }
 
     const CommandMap& commandMap() const override { return m_commands; }
     CommandMap& commands() { return m_commands; }
@@ -62,11 +67,13 @@ private:
 
     AppState m_state;
     CommandMap m_commands;
+    std::unique_ptr<SymbolIndex> m_symbols;
     std::unique_ptr<DocumentManager> m_documents;
     std::unique_ptr<CommandRouter> m_router;
     std::unique_ptr<ErrorReport> m_errorReport;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<WorkspaceLoader> m_workspaceLoader;
     std::unique_ptr<SingleInstance> m_singleInstance;
+    std::unique_ptr<SymbolFeeder> m_symbolFeeder;
     bool m_started = false;
 };

@@ -88,6 +88,12 @@ enum : int {
 
     CompleteWord = 33120,
 
+    ToggleSymbolsPane = 33100,
+    GoToDefinition = 33101,
+    GoBack = 33102,
+    GoForward = 33103,
+    FindReferences = 33104,
+
     FileNew = 57600,
     FileOpen = 57601,
     FileClose = 57602,

@@ -83,6 +83,11 @@ constexpr std::array kCommands = std::to_array<CommandInfo>({
     {33051, "Remove the marks of the last build\nClear Build Marks"},
     {33052, "Go to the next line marked by the build\nNext Build Mark"},
     {33053, "Go to the previous line marked by the build\nPrevious Build Mark"},
+    {33100, "Show or hide the symbols of the active file\nSymbols"},
+    {33101, "Go to where the symbol at the caret is defined\nGo to Definition"},
+    {33102, "Go back to the place jumped from\nGo Back"},
+    {33103, "Go forward to the place jumped to\nGo Forward"},
+    {33104, "List every use of the symbol at the caret\nFind References"},
     {33120, "List the keywords and symbols that complete the word\nComplete Word"},
     {33140, "Put a comment mark before the selected lines, or take it away when they all have "
             "one\nToggle Comment"},

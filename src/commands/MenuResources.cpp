@@ -96,6 +96,12 @@ std::vector<MenuItem> buildMenu129() {
                              sub("&Line Endings", {radio("&CR LF", 33141), radio("&LF", 33142)}),
                              sep(),
                              cmd("&Properties\tAlt+Enter", 32779)});
+    // The symbols of the program: their pane and the moves between definitions and uses, ahead
+    // of Properties.
+    view.insert(view.end() - 1,
+                {checked("S&ymbols", 33100), cmd("Go to &Definition\tF12", 33101),
+                 cmd("Find &References\tShift+F12", 33104), cmd("Go Bac&k\tAlt+Left", 33102),
+                 cmd("Go Forw&ard\tAlt+Right", 33103), sep()});
     return {
         sub("&File",
             {cmd("&New\tCtrl+N", 57600), cmd("&Open...\tCtrl+O", 57601),
@@ -244,6 +250,10 @@ std::vector<Accelerator> buildAccelerators129() {
         {keys(Qt::CTRL | Qt::Key_0), 33003},
         {keys(Qt::CTRL | Qt::Key_Slash), 33140},
         {keys(Qt::CTRL | Qt::Key_Space), 33120},
+        {keys(QKeyCombination(Qt::Key_F12)), 33101},
+        {keys(Qt::SHIFT | Qt::Key_F12), 33104},
+        {keys(Qt::ALT | Qt::Key_Left), 33102},
+        {keys(Qt::ALT | Qt::Key_Right), 33103},
     };
 }
 

@@ -527,6 +527,10 @@ void CKeltoView::mouseReleaseEvent(QMouseEvent* event) {
     QsciScintillaBase::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
         emit rightButtonReleased(event);
+    else if (event->button() == Qt::LeftButton &&
+             (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+                 Qt::ControlModifier)
+        emit controlClicked();
 }
 
 void CKeltoView::contextMenuEvent(QContextMenuEvent* event) {

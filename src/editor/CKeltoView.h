@@ -120,6 +120,8 @@ signals:
     void keyReleased(int key, Qt::KeyboardModifiers modifiers);
     void rightButtonPressed(QMouseEvent* event);
     void rightButtonReleased(QMouseEvent* event);
+    // A click with Ctrl held, the caret already at the word clicked.
+    void controlClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

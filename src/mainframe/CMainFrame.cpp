@@ -488,6 +488,7 @@ void CMainFrame::registerCommands() {
     });
     FrameCommands::registerWorkspaceFrameCommands(m_commands, m_state.workspace, m_documents);
     FrameCommands::registerFindFrameCommands(*this, m_commands);
+    FrameCommands::registerSymbolFrameCommands(*this, m_commands);
     FrameCommands::registerRecentWorkspaceFrameCommands(m_commands, m_state.workspace, m_documents);
 }
 

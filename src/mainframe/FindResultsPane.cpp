@@ -243,6 +243,16 @@ void FindResultsPane::search(const QString& folder, const FileSearch::Query& que
     });
 }
 
+void FindResultsPane::showMatches(const QString& summary, const QList<FileSearch::Match>& matches) {
+    stop();
+    m_results->clear();
+    m_overCap = false;
+    show();
+    raise();
+    addMatches(matches);
+    report(summary);
+}
+
 void FindResultsPane::stop() {
     m_search.stop();
 }

@@ -70,6 +70,9 @@ public:
 
     // Shows the pane and starts the search, dropping the rows of the last one.
     void search(const QString& folder, const FileSearch::Query& query);
+    // Shows the pane with rows found elsewhere (a symbol's definitions or uses) in place of
+    // the last search's, with the summary for the status bar.
+    void showMatches(const QString& summary, const QList<FileSearch::Match>& matches);
     // Stops the search; what it found and the pane does not show yet is dropped.
     void stop();
     bool isSearching() const { return m_search.isRunning(); }

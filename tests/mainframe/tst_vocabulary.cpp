@@ -149,6 +149,12 @@ const char* const kMenu129[] = {
     "  &LF=33142",
     "<",
     "-",
+    "S&ymbols=33100",
+    "Go to &Definition\tF12=33101",
+    "Find &References\tShift+F12=33104",
+    "Go Bac&k\tAlt+Left=33102",
+    "Go Forw&ard\tAlt+Right=33103",
+    "-",
     "&Properties\tAlt+Enter=32779",
     "#&Insert",
     "&File as Text=32813",
@@ -338,6 +344,11 @@ const CommandRow kCommands[] = {
     {33051, "Remove the marks of the last build\nClear Build Marks"},
     {33052, "Go to the next line marked by the build\nNext Build Mark"},
     {33053, "Go to the previous line marked by the build\nPrevious Build Mark"},
+    {33100, "Show or hide the symbols of the active file\nSymbols"},
+    {33101, "Go to where the symbol at the caret is defined\nGo to Definition"},
+    {33102, "Go back to the place jumped from\nGo Back"},
+    {33103, "Go forward to the place jumped to\nGo Forward"},
+    {33104, "List every use of the symbol at the caret\nFind References"},
     {33120, "List the keywords and symbols that complete the word\nComplete Word"},
     {33140, "Put a comment mark before the selected lines, or take it away when they all have "
             "one\nToggle Comment"},
@@ -716,6 +727,10 @@ private slots:
             {"Ctrl+0", 0, 33003},
             {"Ctrl+/", 0, 33140},
             {"Ctrl+Space", 0, 33120},
+            {"F12", 0, 33101},
+            {"Shift+F12", 0, 33104},
+            {"Alt+Left", 0, 33102},
+            {"Alt+Right", 0, 33103},
         };
         for (const auto& row : rows) {
             QTest::addRow("128 %s", row.keys) << 128 << row.keys << row.table128;
@@ -735,7 +750,7 @@ private slots:
 
     void acceleratorTablesHoldNothingElse() {
         QCOMPARE(MenuResources::accelerators(128).size(), size_t(22));
-        QCOMPARE(MenuResources::accelerators(129).size(), size_t(30));
+        QCOMPARE(MenuResources::accelerators(129).size(), size_t(34));
     }
 
     // Keys reach the route: table 129 first while a source window is active, table 128 always.
