@@ -26,10 +26,11 @@ using DialogControls::readOnlyBox;
 CBuildWindow::CBuildWindow(const AssemblerState& state, QWidget* parent)
     : QDialog(parent), m_reader(MessageReader::forKind(state.buildOutput.assemblerKind)),
       m_messages(m_reader.read(state.buildOutput.text)), m_list(new QListWidget(this)),
-      m_goToButton(button(this, "1", "Go To")), m_errorInfoButton(button(this, "3", "Error Info")) {
-    setObjectName("154");
+      m_goToButton(button(this, Control::GoTo, "Go To")),
+      m_errorInfoButton(button(this, Control::ErrorInfo, "Error Info")) {
+    setObjectName(Control::Dialog);
     setWindowTitle("Build Window");
-    m_list->setObjectName("1036");
+    m_list->setObjectName(Control::Messages);
     m_list->setSortingEnabled(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // The assembler lines up its messages in columns.
@@ -41,18 +42,20 @@ CBuildWindow::CBuildWindow(const AssemblerState& state, QWidget* parent)
 
     auto* figures = new QFormLayout;
     figures->addRow("Return Code:",
-                    readOnlyBox(this, "1041",
+                    readOnlyBox(this, Control::ReturnCode,
                                 QString::asprintf("%.2Xh", static_cast<unsigned>(
                                                                state.buildOutput.lastExitCode))));
     if (m_reader.reportsSymbolSpace())
         figures->addRow("Symbol space Free:",
-                        readOnlyBox(this, "1040", QString::number(m_messages.symbolSpaceFree)));
-    figures->addRow("Total Errors:",
-                    readOnlyBox(this, "1038", QString::number(m_messages.totalErrors)));
-    figures->addRow(m_reader.diagnosticsLabel(),
-                    readOnlyBox(this, "1039", QString::number(m_messages.totalDiagnostics)));
+                        readOnlyBox(this, Control::SymbolSpaceFree,
+                                    QString::number(m_messages.symbolSpaceFree)));
+    figures->addRow("Total Errors:", readOnlyBox(this, Control::TotalErrors,
+                                                 QString::number(m_messages.totalErrors)));
+    figures->addRow(
+        m_reader.diagnosticsLabel(),
+        readOnlyBox(this, Control::TotalDiagnostics, QString::number(m_messages.totalDiagnostics)));
 
-    QPushButton* close = button(this, "2", "Close");
+    QPushButton* close = button(this, Control::Close, "Close");
     m_goToButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_goToButton);
@@ -64,7 +67,7 @@ CBuildWindow::CBuildWindow(const AssemblerState& state, QWidget* parent)
     layout->addWidget(m_list);
     if (state.buildOutput.cut) {
         auto* cut = new QLabel(QString("Output cut at %1 bytes").arg(BuildOutput::kCapacity), this);
-        cut->setObjectName("outputCut");
+        cut->setObjectName(Control::OutputCut);
         layout->addWidget(cut);
     }
     layout->addLayout(figures);

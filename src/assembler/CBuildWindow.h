@@ -17,6 +17,21 @@ class QPushButton;
 class CBuildWindow : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "154";
+        static constexpr const char* GoTo = "1";
+        static constexpr const char* ErrorInfo = "3";
+        static constexpr const char* Messages = "1036";
+        static constexpr const char* ReturnCode = "1041";
+        static constexpr const char* SymbolSpaceFree = "1040";
+        static constexpr const char* TotalErrors = "1038";
+        static constexpr const char* TotalDiagnostics = "1039";
+        static constexpr const char* Close = "2";
+        static constexpr const char* OutputCut = "outputCut";
+    };
+
     explicit CBuildWindow(const AssemblerState& state, QWidget* parent = nullptr);
 
     // Set when the window closed through Go To.

@@ -74,21 +74,22 @@ QString foundWrapper() {
 
 CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* parent)
     : QDialog(parent), m_kind(new QComboBox(this)),
-      m_assembler(lineEdit(this, "1005", settings.apath)),
-      m_includeFolder(lineEdit(this, "1014", settings.incpath)),
-      m_longNames(new QButtonGroup(this)), m_ipath(lineEdit(this, "1062", settings.ipath)),
-      m_drive(new QComboBox(this)), m_runner(lineEdit(this, "runner", settings.runner)),
+      m_assembler(lineEdit(this, Control::Assembler, settings.apath)),
+      m_includeFolder(lineEdit(this, Control::IncludeFolder, settings.incpath)),
+      m_longNames(new QButtonGroup(this)),
+      m_ipath(lineEdit(this, Control::IncludePath, settings.ipath)), m_drive(new QComboBox(this)),
+      m_runner(lineEdit(this, Control::Runner, settings.runner)),
       m_dosBoxRunMode(new QComboBox(this)),
-      m_keltoDir(lineEdit(this, "keltodir", settings.keltoDir)),
+      m_keltoDir(lineEdit(this, Control::KeltoFolder, settings.keltoDir)),
       m_storedLongNames(settings.longNames) {
-    setObjectName("MakeSettings");
+    setObjectName(Control::Dialog);
     setWindowTitle("Make Settings");
     auto* layout = new QVBoxLayout(this);
 
     auto* paths = new QGridLayout;
-    QPushButton* assemblerBrowse = browseButton(this, "1006");
-    QPushButton* includeBrowse = browseButton(this, "1015");
-    m_kind->setObjectName("akind");
+    QPushButton* assemblerBrowse = browseButton(this, Control::AssemblerBrowse);
+    QPushButton* includeBrowse = browseButton(this, Control::IncludeFolderBrowse);
+    m_kind->setObjectName(Control::Kind);
     m_kind->addItem("KELTO", ProfileKeys::kAssemblerKelto);
     m_kind->addItem("NASM", ProfileKeys::kAssemblerNasm);
     m_kind->setCurrentIndex(settings.assemblerKind == ProfileKeys::kAssemblerNasm ? 1 : 0);
@@ -104,23 +105,23 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
 
     auto* dosBoxRow = new QHBoxLayout;
     m_dosBox = new QCheckBox("Run the assembler under DOSBox", this);
-    m_dosBox->setObjectName("dosbox");
+    m_dosBox->setObjectName(Control::DosBox);
     m_dosBox->setChecked(DosBoxAssembler::isWrapper(settings.apath));
-    m_keltoDirBrowse = browseButton(this, "keltodirBrowse");
+    m_keltoDirBrowse = browseButton(this, Control::KeltoFolderBrowse);
     dosBoxRow->addWidget(m_dosBox);
     dosBoxRow->addWidget(new QLabel("KELTO.EXE in:", this));
     dosBoxRow->addWidget(m_keltoDir);
     dosBoxRow->addWidget(m_keltoDirBrowse);
     layout->addLayout(dosBoxRow);
 
-    m_alpha = addCheck("1010", " &Alphabitize segments", settings.alpha);
+    m_alpha = addCheck(Control::Alphabetise, " &Alphabitize segments", settings.alpha);
     m_alpha->setEnabled(false);
-    m_beep = addCheck("1009", " &Beep if error", settings.beep);
-    m_listing = addCheck("1008", " &Create Listing", settings.listing);
-    m_jumps = addCheck("1013", " Use .jumps", settings.jumps);
+    m_beep = addCheck(Control::Beep, " &Beep if error", settings.beep);
+    m_listing = addCheck(Control::Listing, " &Create Listing", settings.listing);
+    m_jumps = addCheck(Control::Jumps, " Use .jumps", settings.jumps);
     m_jumps->setEnabled(false);
-    m_diag = addCheck("1011", " No &Diagnostic Errors", settings.diag);
-    m_optimise = addCheck("1007", " Use &optimizer", settings.optimise);
+    m_diag = addCheck(Control::NoDiagnostics, " No &Diagnostic Errors", settings.diag);
+    m_optimise = addCheck(Control::Optimise, " Use &optimizer", settings.optimise);
 
     auto* lengths = new QGroupBox(" File Name Lengths ", this);
     auto* lengthsLayout = new QVBoxLayout(lengths);
@@ -128,9 +129,9 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
         const char* name;
         const char* text;
         int value;
-    } radios[] = {{"1064", " Force &Long Filenames", kLongNames},
-                  {"1065", " Force &Short Filenames", kShortNames},
-                  {"1066", " &Neither", kNeither}};
+    } radios[] = {{Control::LongNames, " Force &Long Filenames", kLongNames},
+                  {Control::ShortNames, " Force &Short Filenames", kShortNames},
+                  {Control::NeitherNames, " &Neither", kNeither}};
     for (const auto& radio : radios) {
         auto* button = new QRadioButton(radio.text, lengths);
         button->setObjectName(radio.name);
@@ -142,7 +143,7 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
 
     auto* includeRow = new QHBoxLayout;
     m_include = new QCheckBox(" Use &Include Path: ", this);
-    m_include->setObjectName("1012");
+    m_include->setObjectName(Control::Include);
     m_include->setChecked(settings.include != 0);
     includeRow->addWidget(m_include);
     includeRow->addWidget(m_ipath);
@@ -150,9 +151,9 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
 
     auto* bootRow = new QHBoxLayout;
     m_boot = new QCheckBox(" &Validate Bootsector and write to drive:", this);
-    m_boot->setObjectName("1016");
+    m_boot->setObjectName(Control::Boot);
     m_boot->setChecked(settings.boot != 0);
-    m_drive->setObjectName("1063");
+    m_drive->setObjectName(Control::BootDrive);
     m_drive->addItems({"A:", "B:"});
     m_drive->setCurrentIndex(settings.cbdrv == 0 ? 0 : 1);
     bootRow->addWidget(m_boot);
@@ -160,7 +161,7 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
     layout->addLayout(bootRow);
 
     auto* runnerRow = new QHBoxLayout;
-    QPushButton* runnerBrowse = browseButton(this, "runnerBrowse");
+    QPushButton* runnerBrowse = browseButton(this, Control::RunnerBrowse);
     runnerRow->addWidget(new QLabel("Run with:", this));
     runnerRow->addWidget(m_runner);
     runnerRow->addWidget(runnerBrowse);
@@ -168,9 +169,9 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
 
     auto* dosBoxRunRow = new QHBoxLayout;
     m_dosBoxRun = new QCheckBox("Run programs under DOSBox", this);
-    m_dosBoxRun->setObjectName("dosrun");
+    m_dosBoxRun->setObjectName(Control::DosBoxRun);
     m_dosBoxRun->setChecked(DosBoxRun::isRunner(splitCommandWords(settings.runner)));
-    m_dosBoxRunMode->setObjectName("dosrunmode");
+    m_dosBoxRunMode->setObjectName(Control::DosBoxRunMode);
     m_dosBoxRunMode->addItems(
         {"Keep the window open", "Close the window at once", "No window, show the output"});
     m_dosBoxRunMode->setCurrentIndex(
@@ -180,9 +181,9 @@ CMakeSettingsDialog::CMakeSettingsDialog(const MakeSettings& settings, QWidget* 
     layout->addLayout(dosBoxRunRow);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("IDOK");
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(Control::Ok);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("IDCANCEL");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(Control::Cancel);
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

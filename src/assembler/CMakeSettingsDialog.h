@@ -16,6 +16,39 @@ class QPushButton;
 class CMakeSettingsDialog : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "MakeSettings";
+        static constexpr const char* Ok = "IDOK";
+        static constexpr const char* Cancel = "IDCANCEL";
+        static constexpr const char* Kind = "akind";
+        static constexpr const char* DosBox = "dosbox";
+        static constexpr const char* DosBoxRun = "dosrun";
+        static constexpr const char* DosBoxRunMode = "dosrunmode";
+        static constexpr const char* KeltoFolder = "keltodir";
+        static constexpr const char* KeltoFolderBrowse = "keltodirBrowse";
+        static constexpr const char* Runner = "runner";
+        static constexpr const char* RunnerBrowse = "runnerBrowse";
+        static constexpr const char* Assembler = "1005";
+        static constexpr const char* AssemblerBrowse = "1006";
+        static constexpr const char* Optimise = "1007";
+        static constexpr const char* Listing = "1008";
+        static constexpr const char* Beep = "1009";
+        static constexpr const char* Alphabetise = "1010";
+        static constexpr const char* NoDiagnostics = "1011";
+        static constexpr const char* Include = "1012";
+        static constexpr const char* Jumps = "1013";
+        static constexpr const char* IncludeFolder = "1014";
+        static constexpr const char* IncludeFolderBrowse = "1015";
+        static constexpr const char* Boot = "1016";
+        static constexpr const char* IncludePath = "1062";
+        static constexpr const char* BootDrive = "1063";
+        static constexpr const char* LongNames = "1064";
+        static constexpr const char* ShortNames = "1065";
+        static constexpr const char* NeitherNames = "1066";
+    };
+
     explicit CMakeSettingsDialog(const MakeSettings& settings, QWidget* parent = nullptr);
 
     MakeSettings settings() const;

@@ -41,17 +41,18 @@ constexpr int kMaxTabs = 10;
 } // namespace
 
 CGoToDlg::CGoToDlg(QWidget* parent)
-    : QDialog(parent), m_kinds(new QListWidget(this)), m_field(lineEdit("1041", false, this)),
-      m_goTo(pushButton("Go To", "1", this)) {
-    setObjectName("157");
+    : QDialog(parent), m_kinds(new QListWidget(this)),
+      m_field(lineEdit(Control::Where, false, this)),
+      m_goTo(pushButton("Go To", Control::GoTo, this)) {
+    setObjectName(Control::Dialog);
     setWindowTitle("Go To..");
-    m_kinds->setObjectName("1036");
+    m_kinds->setObjectName(Control::Kinds);
     m_kinds->setSortingEnabled(true);
     m_kinds->addItem("Line");
     m_kinds->setCurrentRow(0);
     m_goTo->setDefault(true);
     m_goTo->setEnabled(false);
-    QPushButton* close = pushButton("Close", "2", this);
+    QPushButton* close = pushButton("Close", Control::Close, this);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_kinds);
     layout->addWidget(m_field);
@@ -72,9 +73,9 @@ CGoToDlg::CGoToDlg(QWidget* parent)
 }
 
 CSignatureDlg::CSignatureDlg(QWidget* parent) : QDialog(parent), m_field(new QPlainTextEdit(this)) {
-    setObjectName("173");
+    setObjectName(Control::Dialog);
     setWindowTitle("Insert Signature");
-    m_field->setObjectName("1075");
+    m_field->setObjectName(Control::Signature);
     m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* group = new QGroupBox("Insert:", this);
     auto* groupLayout = new QVBoxLayout(group);
@@ -83,10 +84,10 @@ CSignatureDlg::CSignatureDlg(QWidget* parent) : QDialog(parent), m_field(new QPl
         "Hint:  When using the menu item or toolbar\r       button, hold down the shift key to\r"
         "       skip this dialog box.";
     auto* hintLabel = new QLabel(QString(hint).replace('\r', '\n'), this);
-    QPushButton* ok = pushButton("OK", "1", this);
+    QPushButton* ok = pushButton("OK", Control::Ok, this);
     // The default button: Enter in the field still starts a new line, since the field takes it.
     ok->setDefault(true);
-    QPushButton* cancel = pushButton("Cancel", "2", this);
+    QPushButton* cancel = pushButton("Cancel", Control::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(hintLabel);
@@ -119,11 +120,12 @@ void CSignatureDlg::setText(const QString& text) {
 }
 
 CPropsGen::CPropsGen(CKeltoDoc* document, CKeltoView& view, QWidget* parent)
-    : CPropertyPage("151", parent), m_document(document), m_view(view),
-      m_fileName(lineEdit("1025", true, this)), m_size(lineEdit("1027", true, this)),
-      m_saved(lineEdit("1028", true, this)), m_lines(lineEdit("1026", true, this)),
-      m_tabs(lineEdit("1029", false, this)), m_setDefault(new QCheckBox("Set Default", this)) {
-    m_setDefault->setObjectName("1030");
+    : CPropertyPage(Control::Page, parent), m_document(document), m_view(view),
+      m_fileName(lineEdit(Control::FileName, true, this)),
+      m_size(lineEdit(Control::Size, true, this)), m_saved(lineEdit(Control::Saved, true, this)),
+      m_lines(lineEdit(Control::Lines, true, this)), m_tabs(lineEdit(Control::Tabs, false, this)),
+      m_setDefault(new QCheckBox("Set Default", this)) {
+    m_setDefault->setObjectName(Control::SetDefault);
     m_tabs->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_tabs));
     auto* layout = new QFormLayout(this);
     layout->addRow("Filename:", m_fileName);

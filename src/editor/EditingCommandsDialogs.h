@@ -17,6 +17,16 @@ class QPushButton;
 class CGoToDlg : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "157";
+        static constexpr const char* Kinds = "1036";
+        static constexpr const char* Where = "1041";
+        static constexpr const char* GoTo = "1";
+        static constexpr const char* Close = "2";
+    };
+
     explicit CGoToDlg(QWidget* parent = nullptr);
 
     // The list's caret index when "Go To" was pressed; 0 is "Line".
@@ -35,6 +45,15 @@ private:
 class CSignatureDlg : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "173";
+        static constexpr const char* Signature = "1075";
+        static constexpr const char* Ok = "1";
+        static constexpr const char* Cancel = "2";
+    };
+
     explicit CSignatureDlg(QWidget* parent = nullptr);
 
     // The text with CR LF line breaks, as it is stored and inserted.
@@ -51,6 +70,18 @@ private:
 class CPropsGen : public CPropertyPage {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Page = "151";
+        static constexpr const char* FileName = "1025";
+        static constexpr const char* Lines = "1026";
+        static constexpr const char* Size = "1027";
+        static constexpr const char* Saved = "1028";
+        static constexpr const char* Tabs = "1029";
+        static constexpr const char* SetDefault = "1030";
+    };
+
     CPropsGen(CKeltoDoc* document, CKeltoView& view, QWidget* parent = nullptr);
     bool OnOK() override;
 

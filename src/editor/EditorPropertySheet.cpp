@@ -27,9 +27,9 @@ CPropertySheet::CPropertySheet(const QString& caption, const QString& objectName
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_buttons);
-    m_buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    m_buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    m_buttons->button(QDialogButtonBox::Apply)->setObjectName("12321");
+    m_buttons->button(QDialogButtonBox::Ok)->setObjectName(Control::Ok);
+    m_buttons->button(QDialogButtonBox::Cancel)->setObjectName(Control::Cancel);
+    m_buttons->button(QDialogButtonBox::Apply)->setObjectName(Control::Apply);
     m_buttons->button(QDialogButtonBox::Apply)->setEnabled(false);
     connect(m_buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
             &CPropertySheet::onOk);

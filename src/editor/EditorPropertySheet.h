@@ -37,6 +37,13 @@ private:
 class CPropertySheet : public QDialog {
     Q_OBJECT
 public:
+    // The names of the sheet's buttons, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Ok = "1";
+        static constexpr const char* Cancel = "2";
+        static constexpr const char* Apply = "12321";
+    };
+
     CPropertySheet(const QString& caption, const QString& objectName, QWidget* parent = nullptr);
 
     void addPage(CPropertyPage* page, const QString& title);

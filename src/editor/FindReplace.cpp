@@ -373,8 +373,7 @@ FindReplace::~FindReplace() {
 }
 
 void FindReplace::show(CKeltoView& view, bool replace) {
-    const bool wantReplace = replace;
-    if (m_dialog && (m_dialog->objectName() == "replaceDialog") != wantReplace)
+    if (m_dialog && m_dialog->isReplace() != replace)
         delete m_dialog;
     if (!m_dialog) {
         m_dialog = new FindReplaceDialog(replace, view.window());

@@ -42,6 +42,8 @@ class FindReplaceDialog : public QDialog {
     Q_OBJECT
 public:
     FindReplaceDialog(bool replace, QWidget* parent);
+    // Whether this is the Replace dialog (it alone has a Replace With field).
+    bool isReplace() const { return m_with != nullptr; }
     void setTarget(CKeltoView* view);
     SearchRequest request() const;
     void setWhat(const QString& text);

@@ -74,14 +74,14 @@ void WindowMenu::showEntries(const QMdiArea& area, const std::function<QAction*(
 
 CMoreWindowsDlg::CMoreWindowsDlg(const QStringList& captions, int current, QWidget* parent)
     : QDialog(parent), m_list(new QListWidget(this)) {
-    setObjectName("MoreWindows");
+    setObjectName(Control::Dialog);
     setWindowTitle("Select Window");
-    m_list->setObjectName("windowList");
+    m_list->setObjectName(Control::Windows);
     m_list->addItems(captions);
     m_list->setCurrentRow(current >= 0 ? current : 0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(Control::Ok);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(Control::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);

@@ -26,6 +26,14 @@ void showEntries(const QMdiArea& area, const std::function<QAction*(int id)>& ac
 class CMoreWindowsDlg : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "MoreWindows";
+        static constexpr const char* Windows = "windowList";
+        static constexpr const char* Ok = "1";
+        static constexpr const char* Cancel = "2";
+    };
+
     CMoreWindowsDlg(const QStringList& captions, int current, QWidget* parent = nullptr);
     int chosen() const;
     QListWidget* list() const { return m_list; }

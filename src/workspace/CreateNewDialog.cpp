@@ -54,20 +54,21 @@ QPushButton* makeButton(const QString& text, const char* id) {
 } // namespace
 
 CreateNewDialog::CreateNewDialog(Mode mode, const QStringList& removeChoices, QWidget* parent)
-    : QDialog(parent), m_mode(mode), m_list(new QListWidget), m_source(makeEdit("1009")),
-      m_target(makeEdit("1012")), m_locationEdit(makeEdit("1010")),
-      m_browse(makeButton("&Browse", "1011")), m_ok(makeButton("OK", "1")) {
-    setObjectName("136");
+    : QDialog(parent), m_mode(mode), m_list(new QListWidget),
+      m_source(makeEdit(Control::SourceName)), m_target(makeEdit(Control::TargetName)),
+      m_locationEdit(makeEdit(Control::Location)), m_browse(makeButton("&Browse", Control::Browse)),
+      m_ok(makeButton("OK", Control::Ok)) {
+    setObjectName(Control::Dialog);
     setWindowTitle("Create New ...");
 
-    m_list->setObjectName("1008");
+    m_list->setObjectName(Control::Kinds);
     m_list->addItems(choicesOf(mode, removeChoices));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     m_locationEdit->setMaxLength(kLocationLength);
     m_locationEdit->setText(startingFolder().left(kLocationLength));
 
-    auto* cancel = makeButton("Cancel", "2");
+    auto* cancel = makeButton("Cancel", Control::Cancel);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &CreateNewDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &CreateNewDialog::reject);

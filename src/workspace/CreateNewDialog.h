@@ -12,6 +12,19 @@ class QPushButton;
 class CreateNewDialog : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "136";
+        static constexpr const char* Kinds = "1008";
+        static constexpr const char* SourceName = "1009";
+        static constexpr const char* Location = "1010";
+        static constexpr const char* Browse = "1011";
+        static constexpr const char* TargetName = "1012";
+        static constexpr const char* Ok = "1";
+        static constexpr const char* Cancel = "2";
+    };
+
     enum class Mode { NewFile = 1, NewProject = 2, RemoveFile = 3 };
 
     // removeChoices: the list shown in the remove mode (the workspace's file entries).

@@ -31,19 +31,20 @@ QGroupBox* makeGroup(const QString& title, const QList<QWidget*>& controls) {
 } // namespace
 
 NewProjectDialog::NewProjectDialog(QWidget* parent)
-    : QDialog(parent), m_start(makeCheck(" use &.start directive", "1012")),
-      m_stack(makeCheck(" &stack size (bytes)", "1013")), m_stackSize(new QLineEdit),
-      m_cpu(makeCheck(" Lowest &CPU", "1015")), m_cpuList(new QComboBox),
-      m_standard(makeCheck(" Stan&dard", "1017")), m_extended(makeCheck(" E&xtended", "1018")),
-      m_readme(makeCheck(" Create &Readme.txt", "1019")) {
-    setObjectName("137");
+    : QDialog(parent), m_start(makeCheck(" use &.start directive", Control::Start)),
+      m_stack(makeCheck(" &stack size (bytes)", Control::Stack)), m_stackSize(new QLineEdit),
+      m_cpu(makeCheck(" Lowest &CPU", Control::Cpu)), m_cpuList(new QComboBox),
+      m_standard(makeCheck(" Stan&dard", Control::StandardIncludes)),
+      m_extended(makeCheck(" E&xtended", Control::ExtendedIncludes)),
+      m_readme(makeCheck(" Create &Readme.txt", Control::Readme)) {
+    setObjectName(Control::Dialog);
     setWindowTitle("New .COM project");
 
-    m_stackSize->setObjectName("1014");
+    m_stackSize->setObjectName(Control::StackSize);
     m_stackSize->setAlignment(Qt::AlignRight);
     m_stackSize->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_stackSize));
-    m_cpuList->setObjectName("1016");
+    m_cpuList->setObjectName(Control::CpuList);
     m_cpuList->setEditable(true);
     m_cpuList->setInsertPolicy(QComboBox::NoInsert);
     m_cpuList->addItems(
@@ -62,10 +63,10 @@ NewProjectDialog::NewProjectDialog(QWidget* parent)
     cpuLayout->addWidget(m_cpuList);
 
     auto* create = new QPushButton("Crea&te");
-    create->setObjectName("1");
+    create->setObjectName(Control::Create);
     create->setDefault(true);
     auto* cancel = new QPushButton("Cancel");
-    cancel->setObjectName("2");
+    cancel->setObjectName(Control::Cancel);
     connect(create, &QPushButton::clicked, this, &NewProjectDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &NewProjectDialog::reject);
 

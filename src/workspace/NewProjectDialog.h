@@ -12,6 +12,22 @@ class QLineEdit;
 class NewProjectDialog : public QDialog {
     Q_OBJECT
 public:
+    // The names of the dialog and its controls: the numbers the dialog's layout has always
+    // given them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Dialog = "137";
+        static constexpr const char* Start = "1012";
+        static constexpr const char* Stack = "1013";
+        static constexpr const char* StackSize = "1014";
+        static constexpr const char* Cpu = "1015";
+        static constexpr const char* CpuList = "1016";
+        static constexpr const char* StandardIncludes = "1017";
+        static constexpr const char* ExtendedIncludes = "1018";
+        static constexpr const char* Readme = "1019";
+        static constexpr const char* Create = "1";
+        static constexpr const char* Cancel = "2";
+    };
+
     static constexpr int kMinStackSize = 64;
     static constexpr int kMaxStackSize = 65534;
 

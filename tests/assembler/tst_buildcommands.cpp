@@ -14,6 +14,7 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "assembler/BuildCommands.h"
+#include "assembler/CBuildWindow.h"
 #include "assembler/CNoErrorsDialog.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
@@ -72,8 +73,10 @@ class TestBuildCommands : public QObject {
     // Answers the No Errors Returned dialog and keeps what it showed.
     static void expectNoErrors(ScriptedDialogs& dialogs, NoErrors& shown) {
         dialogs.handleDialog([&shown](QDialog& dialog) {
-            shown.elapsed = dialog.findChild<QLineEdit*>("1075")->text();
-            shown.size = dialog.findChild<QLineEdit*>("1074")->text();
+            shown.elapsed =
+                dialog.findChild<QLineEdit*>(CNoErrorsDialog::Control::ElapsedTime)->text();
+            shown.size =
+                dialog.findChild<QLineEdit*>(CNoErrorsDialog::Control::ExecutableSize)->text();
             return QDialog::Accepted;
         });
     }
@@ -163,7 +166,7 @@ private slots:
         expectNoErrors(dialogs, shown);
         QVERIFY(!enabled(Cmd::Execute));
         QVERIFY(run(Cmd::Assemble));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"172"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CNoErrorsDialog::Control::Dialog});
         QVERIFY(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d\\d\\d  \\(m\\.s\\.ms\\)$")
                     .match(shown.elapsed)
                     .hasMatch());
@@ -208,7 +211,7 @@ private slots:
         openSource("HELLO.asm");
         expectBuildWindow(dialogs);
         run(Cmd::Assemble);
-        QCOMPARE(dialogs.dialogsShown, QStringList{"154"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CBuildWindow::Control::Dialog});
         QCOMPARE(state().workspace.built, 0);
         QCOMPARE(state().buildOutput.text, QByteArray(kErrorOutput));
         QVERIFY(enabled(Cmd::BuildWindow));
@@ -381,7 +384,7 @@ private slots:
         state().workspace.built = 1;
         expectBuildWindow(dialogs);
         run(Cmd::Build);
-        QCOMPARE(dialogs.dialogsShown, QStringList{"154"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CBuildWindow::Control::Dialog});
         QCOMPARE(state().workspace.built, 1);
     }
 
@@ -424,12 +427,12 @@ private slots:
         openSource("proj/main.asm");
         const qsizetype documentsBefore = app().documents().documents().size();
         dialogs.handleDialog([](QDialog& dialog) {
-            dialog.findChild<QListWidget*>("1036")->setCurrentRow(0);
-            dialog.findChild<QPushButton*>("1")->click();
+            dialog.findChild<QListWidget*>(CBuildWindow::Control::Messages)->setCurrentRow(0);
+            dialog.findChild<QPushButton*>(CBuildWindow::Control::GoTo)->click();
             return dialog.result();
         });
         QVERIFY(run(command));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"154"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CBuildWindow::Control::Dialog});
         QVERIFY(dialogs.messages.isEmpty());
         CKeltoDoc* document = app().documents().activeDocument();
         QVERIFY(document);
@@ -464,7 +467,9 @@ private slots:
         CNoErrorsDialog dialog(elapsed, size);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        for (const auto& [name, text] : {std::pair{"1075", elapsed}, std::pair{"1074", size}}) {
+        for (const auto& [name, text] :
+             {std::pair{CNoErrorsDialog::Control::ElapsedTime, elapsed},
+              std::pair{CNoErrorsDialog::Control::ExecutableSize, size}}) {
             auto* box = dialog.findChild<QLineEdit*>(name);
             QCOMPARE(box->text(), text);
             box->grab(); // lays the text out as it is painted

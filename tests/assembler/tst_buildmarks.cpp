@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "assembler/BuildMarks.h"
+#include "assembler/CBuildWindow.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
@@ -96,7 +97,7 @@ class TestBuildMarks : public QObject {
         qputenv("FAKEKELTO_EXIT", "1");
         m_dialogs->handleDialog([](QDialog&) { return QDialog::Rejected; });
         QVERIFY(run(Cmd::Assemble));
-        QCOMPARE(m_dialogs->dialogsShown.last(), "154");
+        QCOMPARE(m_dialogs->dialogsShown.last(), CBuildWindow::Control::Dialog);
     }
 
     void assembleCleanly() {
@@ -178,13 +179,13 @@ private slots:
                                            "\r\nfree: 1000\r\nerrors: 1\r\ndiagnostics: 0\r\n");
         qputenv("FAKEKELTO_EXIT", "1");
         m_dialogs->handleDialog([](QDialog& window) {
-            window.findChild<QListWidget*>("1036")->setCurrentRow(0);
-            window.findChild<QPushButton*>("3")->click();
-            window.findChild<QPushButton*>("1")->click();
+            window.findChild<QListWidget*>(CBuildWindow::Control::Messages)->setCurrentRow(0);
+            window.findChild<QPushButton*>(CBuildWindow::Control::ErrorInfo)->click();
+            window.findChild<QPushButton*>(CBuildWindow::Control::GoTo)->click();
             return window.result();
         });
         QVERIFY(run(Cmd::Assemble));
-        QCOMPARE(m_dialogs->dialogsShown, QStringList{"154"});
+        QCOMPARE(m_dialogs->dialogsShown, QStringList{CBuildWindow::Control::Dialog});
 
         QCOMPARE(m_dialogs->messages.size(), 1);
         QVERIFY(m_dialogs->lastMessage().text.startsWith(

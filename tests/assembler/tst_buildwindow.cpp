@@ -38,7 +38,9 @@ class TestBuildWindow : public QObject {
     static QString box(QDialog& dialog, const char* name) {
         return dialog.findChild<QLineEdit*>(name)->text();
     }
-    static QListWidget& list(QDialog& dialog) { return *dialog.findChild<QListWidget*>("1036"); }
+    static QListWidget& list(QDialog& dialog) {
+        return *dialog.findChild<QListWidget*>(CBuildWindow::Control::Messages);
+    }
     static QPushButton& button(QDialog& dialog, const char* name) {
         return *dialog.findChild<QPushButton*>(name);
     }
@@ -51,7 +53,7 @@ class TestBuildWindow : public QObject {
         app().state().buildOutput.lastExitCode = 1;
         dialogs.handleDialog(std::move(handler));
         QVERIFY(app().router().execute(Cmd::BuildWindow));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"154"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CBuildWindow::Control::Dialog});
     }
 
 private slots:
@@ -252,17 +254,17 @@ private slots:
                 QCOMPARE(list(dialog).item(0)->text(),
                          QString("HELLO.ASM(12): Error: 21h  Symbol not defined"));
                 QCOMPARE(list(dialog).item(1)->text(), QString("  check the spelling"));
-                QVERIFY(!dialog.findChild<QLabel*>("outputCut"));
+                QVERIFY(!dialog.findChild<QLabel*>(CBuildWindow::Control::OutputCut));
                 QCOMPARE(list(dialog).currentRow(), 1);
-                QVERIFY(!button(dialog, "1").isEnabled());
-                QVERIFY(!button(dialog, "3").isEnabled());
-                QCOMPARE(box(dialog, "1041"), QString("01h"));
-                QCOMPARE(box(dialog, "1040"), QString("1000"));
-                QCOMPARE(box(dialog, "1038"), QString("1"));
-                QCOMPARE(box(dialog, "1039"), QString("0"));
+                QVERIFY(!button(dialog, CBuildWindow::Control::GoTo).isEnabled());
+                QVERIFY(!button(dialog, CBuildWindow::Control::ErrorInfo).isEnabled());
+                QCOMPARE(box(dialog, CBuildWindow::Control::ReturnCode), QString("01h"));
+                QCOMPARE(box(dialog, CBuildWindow::Control::SymbolSpaceFree), QString("1000"));
+                QCOMPARE(box(dialog, CBuildWindow::Control::TotalErrors), QString("1"));
+                QCOMPARE(box(dialog, CBuildWindow::Control::TotalDiagnostics), QString("0"));
                 list(dialog).setCurrentRow(0);
-                QVERIFY(button(dialog, "1").isEnabled());
-                QVERIFY(button(dialog, "3").isEnabled());
+                QVERIFY(button(dialog, CBuildWindow::Control::GoTo).isEnabled());
+                QVERIFY(button(dialog, CBuildWindow::Control::ErrorInfo).isEnabled());
             }();
             return QDialog::Rejected;
         });
@@ -292,7 +294,7 @@ private slots:
         ScriptedDialogs dialogs;
         openWindow(dialogs, kExample, [](QDialog& dialog) {
             list(dialog).setCurrentRow(0);
-            button(dialog, "3").click();
+            button(dialog, CBuildWindow::Control::ErrorInfo).click();
             return QDialog::Rejected;
         });
         QCOMPARE(dialogs.messages.size(), 1);
@@ -347,7 +349,7 @@ private slots:
             }
             list(dialog).setCurrentRow(0);
             if (way == "button") {
-                button(dialog, "1").click();
+                button(dialog, CBuildWindow::Control::GoTo).click();
             } else {
                 dialog.show();
                 list(dialog).setFocus();
@@ -366,7 +368,7 @@ private slots:
         ScriptedDialogs dialogs;
         openWindow(dialogs, kExample, [](QDialog& dialog) {
             list(dialog).setCurrentRow(0);
-            button(dialog, "1").click();
+            button(dialog, CBuildWindow::Control::GoTo).click();
             return dialog.result();
         });
         QCOMPARE(app().documents().documents().size(), 1);
@@ -392,7 +394,7 @@ private slots:
         app().state().buildOutput.lastExitCode = static_cast<int>(0x80000006u);
         QString code;
         dialogs.handleDialog([&](QDialog& dialog) {
-            code = box(dialog, "1041");
+            code = box(dialog, CBuildWindow::Control::ReturnCode);
             return QDialog::Rejected;
         });
         app().router().execute(Cmd::BuildWindow);

@@ -11,6 +11,9 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "assembler/CBuildWindow.h"
+#include "assembler/CMakeSettingsDialog.h"
+#include "assembler/CNoErrorsDialog.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
@@ -48,7 +51,7 @@ class TestDosBox : public QObject {
 
     static QStringList listed(QDialog& buildWindow) {
         QStringList lines;
-        auto* list = buildWindow.findChild<QListWidget*>("1036");
+        auto* list = buildWindow.findChild<QListWidget*>(CBuildWindow::Control::Messages);
         for (int row = 0; row < list->count(); ++row)
             lines << list->item(row)->text();
         return lines;
@@ -95,9 +98,9 @@ private slots:
         dialogs.cancelChoice();
         dialogs.choosePaths({standIn()});
         dialogs.handleDialog([](QDialog& dialog) {
-            auto* box = dialog.findChild<QCheckBox*>("dosbox");
-            auto* assembler = dialog.findChild<QLineEdit*>("1005");
-            auto* folder = dialog.findChild<QLineEdit*>("keltodir");
+            auto* box = dialog.findChild<QCheckBox*>(CMakeSettingsDialog::Control::DosBox);
+            auto* assembler = dialog.findChild<QLineEdit*>(CMakeSettingsDialog::Control::Assembler);
+            auto* folder = dialog.findChild<QLineEdit*>(CMakeSettingsDialog::Control::KeltoFolder);
             [&] {
                 QVERIFY(!box->isChecked());
                 QVERIFY(!folder->isEnabled());
@@ -137,15 +140,17 @@ private slots:
         dialogs.handleDialog([&](QDialog& dialog) {
             lines = listed(dialog);
             [&] {
-                QCOMPARE(dialog.findChild<QLineEdit*>("1041")->text(), QString("01h"));
-                QCOMPARE(dialog.findChild<QLineEdit*>("1038")->text(), QString("1"));
+                QCOMPARE(dialog.findChild<QLineEdit*>(CBuildWindow::Control::ReturnCode)->text(),
+                         QString("01h"));
+                QCOMPARE(dialog.findChild<QLineEdit*>(CBuildWindow::Control::TotalErrors)->text(),
+                         QString("1"));
             }();
-            dialog.findChild<QListWidget*>("1036")->setCurrentRow(0);
-            dialog.findChild<QPushButton*>("1")->click();
+            dialog.findChild<QListWidget*>(CBuildWindow::Control::Messages)->setCurrentRow(0);
+            dialog.findChild<QPushButton*>(CBuildWindow::Control::GoTo)->click();
             return dialog.result();
         });
         assemble();
-        QCOMPARE(dialogs.dialogsShown, QStringList{"154"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CBuildWindow::Control::Dialog});
         QCOMPARE(lines,
                  QStringList{path("hello-world.asm") + "(3): Error: 21h  Symbol not defined"});
         CKeltoDoc* document = app().documents().activeDocument();
@@ -163,11 +168,11 @@ private slots:
         openSource("hello.asm", "nop\r\n");
         QString size;
         dialogs.handleDialog([&size](QDialog& dialog) {
-            size = dialog.findChild<QLineEdit*>("1074")->text();
+            size = dialog.findChild<QLineEdit*>(CNoErrorsDialog::Control::ExecutableSize)->text();
             return QDialog::Accepted;
         });
         assemble();
-        QCOMPARE(dialogs.dialogsShown, QStringList{"172"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CNoErrorsDialog::Control::Dialog});
         const QFileInfo program(path("hello.com"));
         QVERIFY(program.isFile());
         QCOMPARE(size, QString(" %1 (bytes)").arg(program.size()));

@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "assembler/CMakeSettingsDialog.h"
 #include "assembler/DosBoxRun.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
@@ -229,9 +230,9 @@ private slots:
         ScriptedDialogs dialogs;
         const QString runner = "'" + folder + "/kelto-dosbox' --run";
         dialogs.handleDialog([&](QDialog& dialog) {
-            auto* box = dialog.findChild<QCheckBox*>("dosrun");
-            auto* mode = dialog.findChild<QComboBox*>("dosrunmode");
-            auto* field = dialog.findChild<QLineEdit*>("runner");
+            auto* box = dialog.findChild<QCheckBox*>(CMakeSettingsDialog::Control::DosBoxRun);
+            auto* mode = dialog.findChild<QComboBox*>(CMakeSettingsDialog::Control::DosBoxRunMode);
+            auto* field = dialog.findChild<QLineEdit*>(CMakeSettingsDialog::Control::Runner);
             [&] {
                 QVERIFY(!box->isChecked());
                 QVERIFY(!mode->isEnabled());
@@ -258,8 +259,10 @@ private slots:
         // Opened again, the dialog shows the run under DOSBox as it was set.
         dialogs.handleDialog([](QDialog& dialog) {
             [&] {
-                QVERIFY(dialog.findChild<QCheckBox*>("dosrun")->isChecked());
-                QCOMPARE(dialog.findChild<QComboBox*>("dosrunmode")->currentIndex(),
+                QVERIFY(dialog.findChild<QCheckBox*>(CMakeSettingsDialog::Control::DosBoxRun)
+                            ->isChecked());
+                QCOMPARE(dialog.findChild<QComboBox*>(CMakeSettingsDialog::Control::DosBoxRunMode)
+                             ->currentIndex(),
                          int{DosBoxRun::Capture});
             }();
             return QDialog::Rejected;
@@ -274,10 +277,12 @@ private slots:
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         dialogs.handleDialog([](QDialog& dialog) {
-            dialog.findChild<QCheckBox*>("dosrun")->click();
+            dialog.findChild<QCheckBox*>(CMakeSettingsDialog::Control::DosBoxRun)->click();
             [&] {
-                QVERIFY(!dialog.findChild<QCheckBox*>("dosrun")->isChecked());
-                QCOMPARE(dialog.findChild<QLineEdit*>("runner")->text(), QString("dosbox -exit"));
+                QVERIFY(!dialog.findChild<QCheckBox*>(CMakeSettingsDialog::Control::DosBoxRun)
+                             ->isChecked());
+                QCOMPARE(dialog.findChild<QLineEdit*>(CMakeSettingsDialog::Control::Runner)->text(),
+                         QString("dosbox -exit"));
             }();
             return QDialog::Accepted;
         });

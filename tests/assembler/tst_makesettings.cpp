@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "assembler/CMakeSettingsDialog.h"
 #include "assembler/CommandWords.h"
 #include "assembler/MakeSettings.h"
 #include "commands/CommandIds.h"
@@ -31,7 +32,7 @@ class TestMakeSettings : public QObject {
         dialogs.handleDialog(std::move(handler));
         TestSupport::currentApp()->documents().OnFileNew();
         QVERIFY(TestSupport::currentApp()->router().execute(Cmd::MakeSettings));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"MakeSettings"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CMakeSettingsDialog::Control::Dialog});
     }
 
     static int accept(QDialog&) { return QDialog::Accepted; }
@@ -125,13 +126,23 @@ private slots:
         runDialog(dialogs, [](QDialog& dialog) {
             [&] {
                 QCOMPARE(dialog.windowTitle(), QString("Make Settings"));
-                QCOMPARE(control<QLineEdit>(dialog, "1005")->text(), QString("/opt/kelto/kelto"));
-                QVERIFY(control<QRadioButton>(dialog, "1066")->isChecked());
-                QVERIFY(control<QCheckBox>(dialog, "1013")->isChecked());
-                QVERIFY(!control<QCheckBox>(dialog, "1013")->isEnabled());
-                QVERIFY(!control<QCheckBox>(dialog, "1010")->isEnabled());
-                QCOMPARE(control<QComboBox>(dialog, "1063")->currentText(), QString("B:"));
-                QVERIFY(control<QLineEdit>(dialog, "runner")->text().isEmpty());
+                QCOMPARE(
+                    control<QLineEdit>(dialog, CMakeSettingsDialog::Control::Assembler)->text(),
+                    QString("/opt/kelto/kelto"));
+                QVERIFY(control<QRadioButton>(dialog, CMakeSettingsDialog::Control::NeitherNames)
+                            ->isChecked());
+                QVERIFY(
+                    control<QCheckBox>(dialog, CMakeSettingsDialog::Control::Jumps)->isChecked());
+                QVERIFY(
+                    !control<QCheckBox>(dialog, CMakeSettingsDialog::Control::Jumps)->isEnabled());
+                QVERIFY(!control<QCheckBox>(dialog, CMakeSettingsDialog::Control::Alphabetise)
+                             ->isEnabled());
+                QCOMPARE(control<QComboBox>(dialog, CMakeSettingsDialog::Control::BootDrive)
+                             ->currentText(),
+                         QString("B:"));
+                QVERIFY(control<QLineEdit>(dialog, CMakeSettingsDialog::Control::Runner)
+                            ->text()
+                            .isEmpty());
             }();
             return QDialog::Rejected;
         });
@@ -165,7 +176,8 @@ private slots:
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         runDialog(dialogs, [entered](QDialog& dialog) {
-            control<QLineEdit>(dialog, "1014")->setText(entered);
+            control<QLineEdit>(dialog, CMakeSettingsDialog::Control::IncludeFolder)
+                ->setText(entered);
             return QDialog::Accepted;
         });
         QCOMPARE(ProfileKeys::incpath.read(), stored);
@@ -175,13 +187,20 @@ private slots:
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         runDialog(dialogs, [](QDialog& dialog) {
-            control<QLineEdit>(dialog, "1005")->setText("/usr/bin/kelto");
-            for (const char* name : {"1009", "1008", "1011", "1007", "1012", "1016"})
+            control<QLineEdit>(dialog, CMakeSettingsDialog::Control::Assembler)
+                ->setText("/usr/bin/kelto");
+            for (const char* name :
+                 {CMakeSettingsDialog::Control::Beep, CMakeSettingsDialog::Control::Listing,
+                  CMakeSettingsDialog::Control::NoDiagnostics,
+                  CMakeSettingsDialog::Control::Optimise, CMakeSettingsDialog::Control::Include,
+                  CMakeSettingsDialog::Control::Boot})
                 control<QCheckBox>(dialog, name)->setChecked(true);
-            control<QRadioButton>(dialog, "1065")->setChecked(true);
-            control<QLineEdit>(dialog, "1062")->setText("/kinc");
-            control<QComboBox>(dialog, "1063")->setCurrentIndex(1);
-            control<QLineEdit>(dialog, "runner")->setText("dosbox -exit");
+            control<QRadioButton>(dialog, CMakeSettingsDialog::Control::ShortNames)
+                ->setChecked(true);
+            control<QLineEdit>(dialog, CMakeSettingsDialog::Control::IncludePath)->setText("/kinc");
+            control<QComboBox>(dialog, CMakeSettingsDialog::Control::BootDrive)->setCurrentIndex(1);
+            control<QLineEdit>(dialog, CMakeSettingsDialog::Control::Runner)
+                ->setText("dosbox -exit");
             return QDialog::Accepted;
         });
         QCOMPARE(ProfileKeys::apath.read(), QString("/usr/bin/kelto"));
@@ -194,13 +213,16 @@ private slots:
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
         runDialog(dialogs, [](QDialog& dialog) {
-            control<QLineEdit>(dialog, "1005")->setText("/usr/bin/kelto");
-            control<QLineEdit>(dialog, "1014")->setText("/inc");
+            control<QLineEdit>(dialog, CMakeSettingsDialog::Control::Assembler)
+                ->setText("/usr/bin/kelto");
+            control<QLineEdit>(dialog, CMakeSettingsDialog::Control::IncludeFolder)
+                ->setText("/inc");
             for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
                 box->setChecked(true);
-            control<QRadioButton>(dialog, "1064")->setChecked(true);
-            control<QComboBox>(dialog, "1063")->setCurrentIndex(1);
-            control<QLineEdit>(dialog, "runner")->setText("dosbox");
+            control<QRadioButton>(dialog, CMakeSettingsDialog::Control::LongNames)
+                ->setChecked(true);
+            control<QComboBox>(dialog, CMakeSettingsDialog::Control::BootDrive)->setCurrentIndex(1);
+            control<QLineEdit>(dialog, CMakeSettingsDialog::Control::Runner)->setText("dosbox");
             return QDialog::Rejected;
         });
         for (const StringSetting& key :
@@ -215,8 +237,8 @@ private slots:
         ScriptedDialogs dialogs;
         runDialog(dialogs, [](QDialog& dialog) {
             [&] {
-                auto* edit = control<QLineEdit>(dialog, "1062");
-                auto* box = control<QCheckBox>(dialog, "1012");
+                auto* edit = control<QLineEdit>(dialog, CMakeSettingsDialog::Control::IncludePath);
+                auto* box = control<QCheckBox>(dialog, CMakeSettingsDialog::Control::Include);
                 QVERIFY(edit->isReadOnly());
                 box->click();
                 QVERIFY(!edit->isReadOnly());
@@ -235,11 +257,12 @@ private slots:
         dialogs.choosePaths({"/opt/dos box/it's/dosbox"});
         dialogs.cancelChoice();
         runDialog(dialogs, [](QDialog& dialog) {
-            control<QPushButton>(dialog, "1006")->click();
-            control<QPushButton>(dialog, "1015")->click();
-            control<QPushButton>(dialog, "runnerBrowse")->click();
+            control<QPushButton>(dialog, CMakeSettingsDialog::Control::AssemblerBrowse)->click();
+            control<QPushButton>(dialog, CMakeSettingsDialog::Control::IncludeFolderBrowse)
+                ->click();
+            control<QPushButton>(dialog, CMakeSettingsDialog::Control::RunnerBrowse)->click();
             // A cancelled chooser leaves its edit alone.
-            control<QPushButton>(dialog, "1006")->click();
+            control<QPushButton>(dialog, CMakeSettingsDialog::Control::AssemblerBrowse)->click();
             return QDialog::Accepted;
         });
         QCOMPARE(dialogs.fileChoices.size(), 4);

@@ -19,6 +19,9 @@
 #include "app/CKeltoApp.h"
 #include "assembler/AssemblerCommand.h"
 #include "assembler/BuildMarks.h"
+#include "assembler/CBuildWindow.h"
+#include "assembler/CMakeSettingsDialog.h"
+#include "assembler/CNoErrorsDialog.h"
 #include "assembler/MakeSettings.h"
 #include "assembler/NasmMessages.h"
 #include "commands/CommandIds.h"
@@ -120,7 +123,9 @@ class TestNasm : public QObject {
     static AppState& state() { return app().state(); }
     static bool run(int command) { return app().router().execute(command); }
     static bool enabled(int command) { return app().router().state(command).enabled; }
-    static QListWidget& list(QDialog& dialog) { return *dialog.findChild<QListWidget*>("1036"); }
+    static QListWidget& list(QDialog& dialog) {
+        return *dialog.findChild<QListWidget*>(CBuildWindow::Control::Messages);
+    }
     static QString box(QDialog& dialog, const char* name) {
         const auto* edit = dialog.findChild<QLineEdit*>(name);
         return edit ? edit->text() : QString("(none)");
@@ -166,7 +171,8 @@ class TestNasm : public QObject {
     static void expectNoErrors(ScriptedDialogs& dialogs, NoErrors& seen) {
         dialogs.handleDialog([&seen](QDialog& dialog) {
             seen.shown = dialog.objectName() == "172";
-            seen.size = dialog.findChild<QLineEdit*>("1074")->text();
+            seen.size =
+                dialog.findChild<QLineEdit*>(CNoErrorsDialog::Control::ExecutableSize)->text();
             return QDialog::Accepted;
         });
     }
@@ -339,12 +345,19 @@ private slots:
     static QList<bool> keltoOptionsAvailable(QDialog& dialog) {
         QList<bool> available;
         for (const char* name :
-             {"1009", "1011", "1007", "1064", "1065", "1066", "1016", "1063", "dosbox"})
+             {CMakeSettingsDialog::Control::Beep, CMakeSettingsDialog::Control::NoDiagnostics,
+              CMakeSettingsDialog::Control::Optimise, CMakeSettingsDialog::Control::LongNames,
+              CMakeSettingsDialog::Control::ShortNames, CMakeSettingsDialog::Control::NeitherNames,
+              CMakeSettingsDialog::Control::Boot, CMakeSettingsDialog::Control::BootDrive,
+              CMakeSettingsDialog::Control::DosBox})
             available << dialog.findChild<QWidget*>(name)->isEnabled();
         return available;
     }
     static bool sharedOptionsAvailable(QDialog& dialog) {
-        for (const char* name : {"1005", "1014", "1008", "1012", "1062", "runner"})
+        for (const char* name :
+             {CMakeSettingsDialog::Control::Assembler, CMakeSettingsDialog::Control::IncludeFolder,
+              CMakeSettingsDialog::Control::Listing, CMakeSettingsDialog::Control::Include,
+              CMakeSettingsDialog::Control::IncludePath, CMakeSettingsDialog::Control::Runner})
             if (!dialog.findChild<QWidget*>(name)->isEnabled())
                 return false;
         return true;
@@ -358,7 +371,7 @@ private slots:
         const QList<bool> none(9, false);
         dialogs.handleDialog([&](QDialog& dialog) {
             [&] {
-                auto* kind = dialog.findChild<QComboBox*>("akind");
+                auto* kind = dialog.findChild<QComboBox*>(CMakeSettingsDialog::Control::Kind);
                 QCOMPARE(kind->currentText(), QString("KELTO"));
                 QCOMPARE(keltoOptionsAvailable(dialog), all);
                 kind->setCurrentIndex(kind->findText("NASM"));
@@ -374,7 +387,7 @@ private slots:
         // Shown as stored, and given back to KELTO with its options.
         dialogs.handleDialog([&](QDialog& dialog) {
             [&] {
-                auto* kind = dialog.findChild<QComboBox*>("akind");
+                auto* kind = dialog.findChild<QComboBox*>(CMakeSettingsDialog::Control::Kind);
                 QCOMPARE(kind->currentText(), QString("NASM"));
                 QCOMPARE(keltoOptionsAvailable(dialog), none);
                 kind->setCurrentIndex(kind->findText("KELTO"));
@@ -397,13 +410,14 @@ private slots:
         dialogs.choosePaths({m_dir->path()});
         dialogs.handleDialog([](QDialog& dialog) {
             [&] {
-                auto* dosBox = dialog.findChild<QCheckBox*>("dosbox");
+                auto* dosBox = dialog.findChild<QCheckBox*>(CMakeSettingsDialog::Control::DosBox);
                 dosBox->click();
                 QVERIFY(dosBox->isChecked());
-                auto* kind = dialog.findChild<QComboBox*>("akind");
+                auto* kind = dialog.findChild<QComboBox*>(CMakeSettingsDialog::Control::Kind);
                 kind->setCurrentIndex(kind->findText("NASM"));
                 QVERIFY(!dosBox->isChecked());
-                QVERIFY(!dialog.findChild<QLineEdit*>("keltodir")->isEnabled());
+                QVERIFY(!dialog.findChild<QLineEdit*>(CMakeSettingsDialog::Control::KeltoFolder)
+                             ->isEnabled());
             }();
             return QDialog::Accepted;
         });
@@ -426,8 +440,10 @@ private slots:
         dialogs.handleDialog([&](QDialog& dialog) {
             for (int row = 0; row < list(dialog).count(); ++row)
                 rows << list(dialog).item(row)->text();
-            figures << box(dialog, "1041") << box(dialog, "1038") << box(dialog, "1039")
-                    << box(dialog, "1040");
+            figures << box(dialog, CBuildWindow::Control::ReturnCode)
+                    << box(dialog, CBuildWindow::Control::TotalErrors)
+                    << box(dialog, CBuildWindow::Control::TotalDiagnostics)
+                    << box(dialog, CBuildWindow::Control::SymbolSpaceFree);
             for (const QLabel* label : dialog.findChildren<QLabel*>())
                 labels << label->text();
             return QDialog::Rejected;
@@ -474,7 +490,7 @@ private slots:
                 emit list(dialog).itemDoubleClicked(list(dialog).item(row));
             } else {
                 list(dialog).setCurrentRow(row);
-                button(dialog, "1").click();
+                button(dialog, CBuildWindow::Control::GoTo).click();
             }
             return dialog.result();
         });
@@ -549,8 +565,8 @@ private slots:
         bool available = false;
         dialogs.handleDialog([&available](QDialog& dialog) {
             list(dialog).setCurrentRow(0);
-            available = button(dialog, "3").isEnabled();
-            button(dialog, "3").click();
+            available = button(dialog, CBuildWindow::Control::ErrorInfo).isEnabled();
+            button(dialog, CBuildWindow::Control::ErrorInfo).click();
             return QDialog::Rejected;
         });
         QVERIFY(run(Cmd::CheckSyntax));
@@ -577,8 +593,10 @@ private slots:
         QVERIFY(enabled(Cmd::BuildWindow));
         QStringList figures;
         dialogs.handleDialog([&figures](QDialog& dialog) {
-            figures << QString::number(list(dialog).count()) << box(dialog, "1041")
-                    << box(dialog, "1038") << box(dialog, "1039");
+            figures << QString::number(list(dialog).count())
+                    << box(dialog, CBuildWindow::Control::ReturnCode)
+                    << box(dialog, CBuildWindow::Control::TotalErrors)
+                    << box(dialog, CBuildWindow::Control::TotalDiagnostics);
             return QDialog::Rejected;
         });
         QVERIFY(run(Cmd::BuildWindow));

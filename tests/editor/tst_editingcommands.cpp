@@ -16,6 +16,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/EditingCommandsDialogs.h"
 #include "editor/EditorPropertySheet.h"
 #include "mainframe/CMainFrame.h"
 #include "platform/Profile.h"
@@ -148,14 +149,14 @@ void TestEditingCommands::goTo() {
     const auto before = selectionOf(view);
     QStringList kinds;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
-        auto* list = control<QListWidget>(dialog, "1036");
+        auto* list = control<QListWidget>(dialog, CGoToDlg::Control::Kinds);
         for (int i = 0; i < list->count(); ++i)
             kinds << list->item(i)->text() + (list->currentRow() == i ? "*" : "");
-        control<QLineEdit>(dialog, "1041")->setText(entered);
-        return press(dialog, "1");
+        control<QLineEdit>(dialog, CGoToDlg::Control::Where)->setText(entered);
+        return press(dialog, CGoToDlg::Control::GoTo);
     });
     QVERIFY(m_run->app->router().execute(Cmd::GoTo));
-    QCOMPARE(m_run->dialogs->dialogsShown, QStringList{"157"});
+    QCOMPARE(m_run->dialogs->dialogsShown, QStringList{CGoToDlg::Control::Dialog});
     QCOMPARE(kinds, QStringList{"Line*"});
     if (line == 0) {
         QCOMPARE(selectionOf(view), before);
@@ -172,15 +173,15 @@ void TestEditingCommands::goToNeedsTextAndCloseDoesNothing() {
     QString caption;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
         caption = dialog.windowTitle();
-        auto* field = control<QLineEdit>(dialog, "1041");
-        auto* goToButton = control<QPushButton>(dialog, "1");
+        auto* field = control<QLineEdit>(dialog, CGoToDlg::Control::Where);
+        auto* goToButton = control<QPushButton>(dialog, CGoToDlg::Control::GoTo);
         goToEnabled << goToButton->isEnabled();
         field->setText("3");
         goToEnabled << goToButton->isEnabled();
         field->clear();
         goToEnabled << goToButton->isEnabled();
         field->setText("3");
-        return press(dialog, "2");
+        return press(dialog, CGoToDlg::Control::Close);
     });
     QVERIFY(m_run->app->router().execute(Cmd::GoTo));
     QCOMPARE(caption, QString("Go To.."));
@@ -288,10 +289,10 @@ void TestEditingCommands::signatureRoundTripKeepsCrLf() {
     CKeltoView* view = m_run->newView("");
     QString shownFirst;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
-        auto* field = control<QPlainTextEdit>(dialog, "1075");
+        auto* field = control<QPlainTextEdit>(dialog, CSignatureDlg::Control::Signature);
         shownFirst = field->toPlainText();
         field->setPlainText("Jo Bloggs\nKELTO fan");
-        return press(dialog, "1");
+        return press(dialog, CSignatureDlg::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::InsertSignature));
     QCOMPARE(shownFirst, QString("Your sig goes here"));
@@ -300,8 +301,9 @@ void TestEditingCommands::signatureRoundTripKeepsCrLf() {
 
     QString shownAgain;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
-        shownAgain = control<QPlainTextEdit>(dialog, "1075")->toPlainText();
-        return press(dialog, "1");
+        shownAgain =
+            control<QPlainTextEdit>(dialog, CSignatureDlg::Control::Signature)->toPlainText();
+        return press(dialog, CSignatureDlg::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::InsertSignature));
     QCOMPARE(shownAgain, QString("Jo Bloggs\nKELTO fan"));
@@ -313,8 +315,8 @@ void TestEditingCommands::signatureRoundTripKeepsCrLf() {
 void TestEditingCommands::signatureCancelInsertsNothing() {
     CKeltoView* view = m_run->newView("text");
     m_run->dialogs->handleDialog([](QDialog& dialog) {
-        control<QPlainTextEdit>(dialog, "1075")->setPlainText("changed");
-        return press(dialog, "2");
+        control<QPlainTextEdit>(dialog, CSignatureDlg::Control::Signature)->setPlainText("changed");
+        return press(dialog, CSignatureDlg::Control::Cancel);
     });
     QVERIFY(m_run->app->router().execute(Cmd::InsertSignature));
     QCOMPARE(view->GetText(), QString("text"));
@@ -342,21 +344,26 @@ void TestEditingCommands::propertiesOfAnUnsavedDocument() {
     QString pageTitle;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
         caption = dialog.windowTitle();
-        for (const char* id : {"1025", "1027", "1028", "1026", "1029"})
+        for (const char* id :
+             {CPropsGen::Control::FileName, CPropsGen::Control::Size, CPropsGen::Control::Saved,
+              CPropsGen::Control::Lines, CPropsGen::Control::Tabs})
             fields[id] = control<QLineEdit>(dialog, id)->text();
-        fields["1030"] = control<QCheckBox>(dialog, "1030")->isChecked() ? "set" : "clear";
-        fields["readOnly"] = control<QLineEdit>(dialog, "1025")->isReadOnly() ? "yes" : "no";
-        return press(dialog, "2");
+        fields[CPropsGen::Control::SetDefault] =
+            control<QCheckBox>(dialog, CPropsGen::Control::SetDefault)->isChecked() ? "set"
+                                                                                    : "clear";
+        fields["readOnly"] =
+            control<QLineEdit>(dialog, CPropsGen::Control::FileName)->isReadOnly() ? "yes" : "no";
+        return press(dialog, CPropertySheet::Control::Cancel);
     });
     QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(caption, QString("Properties"));
-    QCOMPARE(fields["1025"], view->GetDocument()->GetTitle());
-    QVERIFY(fields["1025"].startsWith("kelto"));
-    QCOMPARE(fields["1027"], QString("14"));
-    QCOMPARE(fields["1028"], QString());
-    QCOMPARE(fields["1026"], QString("2"));
-    QCOMPARE(fields["1029"], QString("4"));
-    QCOMPARE(fields["1030"], QString("clear"));
+    QCOMPARE(fields[CPropsGen::Control::FileName], view->GetDocument()->GetTitle());
+    QVERIFY(fields[CPropsGen::Control::FileName].startsWith("kelto"));
+    QCOMPARE(fields[CPropsGen::Control::Size], QString("14"));
+    QCOMPARE(fields[CPropsGen::Control::Saved], QString());
+    QCOMPARE(fields[CPropsGen::Control::Lines], QString("2"));
+    QCOMPARE(fields[CPropsGen::Control::Tabs], QString("4"));
+    QCOMPARE(fields[CPropsGen::Control::SetDefault], QString("clear"));
     QCOMPARE(fields["readOnly"], QString("yes"));
 }
 
@@ -368,9 +375,9 @@ void TestEditingCommands::propertiesShowWhenASavedFileWasWritten() {
     QString name;
     QString saved;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
-        name = control<QLineEdit>(dialog, "1025")->text();
-        saved = control<QLineEdit>(dialog, "1028")->text();
-        return press(dialog, "2");
+        name = control<QLineEdit>(dialog, CPropsGen::Control::FileName)->text();
+        saved = control<QLineEdit>(dialog, CPropsGen::Control::Saved)->text();
+        return press(dialog, CPropertySheet::Control::Cancel);
     });
     QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(name, view->GetDocument()->GetPathName());
@@ -388,14 +395,14 @@ void TestEditingCommands::propertiesShowTheWholePathOfALongName() {
     int firstVisible = -1;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
         dialog.show();
-        auto* box = control<QLineEdit>(dialog, "1025");
+        auto* box = control<QLineEdit>(dialog, CPropsGen::Control::FileName);
         shown = box->text();
         // With the caret at the end, the start of the path is still at the box's left edge.
         // The box scrolls its text as it paints.
         box->setCursorPosition(static_cast<int>(shown.size()));
         box->grab();
         firstVisible = box->cursorPositionAt(box->contentsRect().topLeft() + QPoint(4, 4));
-        return press(dialog, "2");
+        return press(dialog, CPropertySheet::Control::Cancel);
     });
     QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(shown, QDir::toNativeSeparators(path));
@@ -408,8 +415,8 @@ void TestEditingCommands::propertiesChangeTabsOfThisViewOnly() {
     QTRY_COMPARE(m_run->app->documents().activeView(), view);
     view->SetSel(1, 2);
     m_run->dialogs->handleDialog([](QDialog& dialog) {
-        control<QLineEdit>(dialog, "1029")->setText("8");
-        return press(dialog, "1");
+        control<QLineEdit>(dialog, CPropsGen::Control::Tabs)->setText("8");
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(view->TabWidth(), 8);
@@ -428,11 +435,12 @@ void TestEditingCommands::propertiesSetDefaultWritesTabstops() {
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
         auto* sheet = qobject_cast<CPropertySheet*>(&dialog);
         applyBefore = sheet->button(QDialogButtonBox::Apply)->isEnabled();
-        control<QCheckBox>(dialog, "1030")->click();
+        control<QCheckBox>(dialog, CPropsGen::Control::SetDefault)->click();
         applyAfter = sheet->button(QDialogButtonBox::Apply)->isEnabled();
-        QTest::keyClicks(control<QLineEdit>(dialog, "1029"), "x6"); // digits only: "46"
-        control<QLineEdit>(dialog, "1029")->setText("6");
-        return press(dialog, "1");
+        QTest::keyClicks(control<QLineEdit>(dialog, CPropsGen::Control::Tabs),
+                         "x6"); // digits only: "46"
+        control<QLineEdit>(dialog, CPropsGen::Control::Tabs)->setText("6");
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QVERIFY(!applyBefore);
@@ -460,12 +468,12 @@ void TestEditingCommands::propertiesRefuseTabsOutsideTheRange() {
     int firstResult = -1;
     bool stillOpen = false;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
-        auto* field = control<QLineEdit>(dialog, "1029");
+        auto* field = control<QLineEdit>(dialog, CPropsGen::Control::Tabs);
         field->setText(tabs);
-        firstResult = press(dialog, "1");
+        firstResult = press(dialog, CPropertySheet::Control::Ok);
         stillOpen = dialog.result() == QDialog::Rejected && !m_run->dialogs->messages.isEmpty();
         field->setText("2");
-        return press(dialog, "1");
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::ViewProperties));
     QCOMPARE(firstResult, int(QDialog::Rejected));

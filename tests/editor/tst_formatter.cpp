@@ -3,6 +3,7 @@
 
 #include "RunningApp.h"
 #include "app/CKeltoApp.h"
+#include "assembler/CMakeSettingsDialog.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
@@ -201,9 +202,9 @@ void TestFormatter::nasmDirectivesOnlyWithNasm() {
 // Answers Make Settings as a user choosing the assembler would.
 static void chooseAssembler(ScriptedDialogs& dialogs, int kind) {
     dialogs.handleDialog([kind](QDialog& dialog) {
-        auto* list = control<QComboBox>(dialog, "akind");
+        auto* list = control<QComboBox>(dialog, CMakeSettingsDialog::Control::Kind);
         list->setCurrentIndex(list->findData(kind));
-        return press(dialog, "IDOK");
+        return press(dialog, CMakeSettingsDialog::Control::Ok);
     });
 }
 

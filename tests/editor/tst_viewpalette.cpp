@@ -100,7 +100,7 @@ private slots:
     void theBuildWindowsListFollowsThePalette() {
         m_run->app->state().buildOutput.text = "\r\nT.ASM(3): Error: 21h  Symbol not defined\r\n";
         CBuildWindow window(m_run->app->state());
-        auto* list = window.findChild<QListWidget*>("1036");
+        auto* list = window.findChild<QListWidget*>(CBuildWindow::Control::Messages);
         QVERIFY(list);
         window.show();
         list->clearSelection();

@@ -163,25 +163,25 @@ private slots:
         QStringList listed;
         int selectedRow = -1;
         m_run->dialogs->handleDialog([&](QDialog& dialog) {
-            auto* list = control<QListWidget>(dialog, "windowList");
+            auto* list = control<QListWidget>(dialog, CMoreWindowsDlg::Control::Windows);
             for (int row = 0; row < list->count(); ++row)
                 listed << list->item(row)->text();
             selectedRow = list->currentRow();
             list->setCurrentRow(9);
-            return press(dialog, "1");
+            return press(dialog, CMoreWindowsDlg::Control::Ok);
         });
         QAction* more = frame().action(Cmd::MoreWindows);
         frame().updateActions({more});
         QVERIFY(more->isEnabled());
         more->trigger();
-        QCOMPARE(m_run->dialogs->dialogsShown, QStringList({"MoreWindows"}));
+        QCOMPARE(m_run->dialogs->dialogsShown, QStringList({CMoreWindowsDlg::Control::Dialog}));
         QCOMPARE(listed, captions);
         QCOMPARE(selectedRow, 10); // the active window, the last one opened
         QCOMPARE(area().activeSubWindow()->windowTitle(), captions[9]);
         // Cancel leaves the active window as it is.
         m_run->dialogs->handleDialog([](QDialog& dialog) {
-            control<QListWidget>(dialog, "windowList")->setCurrentRow(0);
-            return press(dialog, "2");
+            control<QListWidget>(dialog, CMoreWindowsDlg::Control::Windows)->setCurrentRow(0);
+            return press(dialog, CMoreWindowsDlg::Control::Cancel);
         });
         more->trigger();
         QCOMPARE(area().activeSubWindow()->windowTitle(), captions[9]);

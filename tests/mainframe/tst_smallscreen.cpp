@@ -17,6 +17,7 @@
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
+#include "editor/EditingCommandsDialogs.h"
 #include "mainframe/CMainFrame.h"
 #include "platform/UserDialogs.h"
 
@@ -100,7 +101,8 @@ private slots:
         QString shown;
         QString tip;
         QTimer::singleShot(0, [&] {
-            if (auto* box = QApplication::activeModalWidget()->findChild<QLineEdit*>("1025")) {
+            if (auto* box = QApplication::activeModalWidget()->findChild<QLineEdit*>(
+                    CPropsGen::Control::FileName)) {
                 shown = box->text();
                 tip = box->toolTip();
             }

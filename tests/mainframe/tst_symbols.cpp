@@ -12,6 +12,7 @@
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
 #include "app/SymbolFeeder.h"
+#include "assembler/CMakeSettingsDialog.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
@@ -424,8 +425,9 @@ void TestSymbols::theIndexCoversTheIncludeFolderOfTheMakeSettings() {
     QVERIFY(app().symbols().definitions("shared").isEmpty());
 
     m_dialogs->handleDialog([this](QDialog& dialog) {
-        dialog.findChild<QCheckBox*>("1012")->setChecked(true);
-        dialog.findChild<QLineEdit*>("1062")->setText(path("lib"));
+        dialog.findChild<QCheckBox*>(CMakeSettingsDialog::Control::Include)->setChecked(true);
+        dialog.findChild<QLineEdit*>(CMakeSettingsDialog::Control::IncludePath)
+            ->setText(path("lib"));
         return int(QDialog::Accepted);
     });
     QVERIFY(app().router().execute(Cmd::MakeSettings));

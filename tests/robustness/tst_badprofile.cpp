@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "assembler/CMakeSettingsDialog.h"
 #include "assembler/MakeSettings.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
@@ -111,7 +112,9 @@ private slots:
         int checked = -1;
         dialogs.handleDialog([&checked](QDialog& dialog) {
             checked = 0;
-            for (const char* name : {"1064", "1065", "1066"})
+            for (const char* name :
+                 {CMakeSettingsDialog::Control::LongNames, CMakeSettingsDialog::Control::ShortNames,
+                  CMakeSettingsDialog::Control::NeitherNames})
                 checked += dialog.findChild<QRadioButton*>(name)->isChecked() ? 1 : 0;
             return int(QDialog::Rejected);
         });
@@ -139,10 +142,10 @@ private slots:
         ScriptedDialogs dialogs;
         NewProjectDialog dialog;
         dialog.loadSettings();
-        QCOMPARE(dialog.findChild<QLineEdit*>("1014")->text(), shown);
+        QCOMPARE(dialog.findChild<QLineEdit*>(NewProjectDialog::Control::StackSize)->text(), shown);
         if (shown == "64")
             return;
-        dialog.findChild<QPushButton*>("1")->click();
+        dialog.findChild<QPushButton*>(NewProjectDialog::Control::Create)->click();
         QCOMPARE(dialogs.messageTexts(),
                  QStringList{"Please enter an integer between 64 and 65534."});
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -199,7 +202,8 @@ private slots:
         started.app().documents().OnFileNew();
         QString assembler;
         dialogs.handleDialog([&assembler](QDialog& dialog) {
-            assembler = dialog.findChild<QLineEdit*>("1005")->text();
+            assembler =
+                dialog.findChild<QLineEdit*>(CMakeSettingsDialog::Control::Assembler)->text();
             return int(QDialog::Rejected);
         });
         QVERIFY(started.app().router().execute(Cmd::MakeSettings));

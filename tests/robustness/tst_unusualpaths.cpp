@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
+#include "assembler/CBuildWindow.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
@@ -114,11 +115,11 @@ private slots:
         QVERIFY(started.app().documents().OpenDocumentFile(source));
         int listed = -1;
         dialogs.handleDialog([&listed](QDialog& window) {
-            listed = window.findChild<QListWidget*>("1036")->count();
+            listed = window.findChild<QListWidget*>(CBuildWindow::Control::Messages)->count();
             return int(QDialog::Rejected);
         });
         QVERIFY(started.app().router().execute(Cmd::Assemble));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"154"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CBuildWindow::Control::Dialog});
         QCOMPARE(listed, 1);
         QCOMPARE(started.app().state().buildOutput.text, output);
         QCOMPARE(started.app().state().buildOutput.lastExitCode, 1);

@@ -15,6 +15,7 @@
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
+#include "workspace/CreateNewDialog.h"
 #include "workspace/WorkspaceRecord.h"
 
 // Shared steps of the workspace tests: running commands, reading files and filling the
@@ -78,18 +79,18 @@ inline CKeltoDoc* documentAt(const QString& path) {
 inline void fillCreateNew(ScriptedDialogs& dialogs, int row, const QString& source,
                           const QString& location, const QString& target = {}) {
     dialogs.handleDialog([=](QDialog& dialog) {
-        dialog.findChild<QListWidget*>("1008")->setCurrentRow(row);
-        dialog.findChild<QLineEdit*>("1009")->setText(source);
-        dialog.findChild<QLineEdit*>("1012")->setText(target);
-        dialog.findChild<QLineEdit*>("1010")->setText(location);
-        dialog.findChild<QPushButton*>("1")->click();
+        dialog.findChild<QListWidget*>(CreateNewDialog::Control::Kinds)->setCurrentRow(row);
+        dialog.findChild<QLineEdit*>(CreateNewDialog::Control::SourceName)->setText(source);
+        dialog.findChild<QLineEdit*>(CreateNewDialog::Control::TargetName)->setText(target);
+        dialog.findChild<QLineEdit*>(CreateNewDialog::Control::Location)->setText(location);
+        dialog.findChild<QPushButton*>(CreateNewDialog::Control::Ok)->click();
         return dialog.result();
     });
 }
 
 inline void cancelDialog(ScriptedDialogs& dialogs) {
     dialogs.handleDialog([](QDialog& dialog) {
-        dialog.findChild<QPushButton*>("2")->click();
+        dialog.findChild<QPushButton*>(CreateNewDialog::Control::Cancel)->click();
         return dialog.result();
     });
 }

@@ -7,9 +7,13 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "WorkspaceTestSupport.h"
+#include "assembler/CMakeSettingsDialog.h"
+#include "assembler/CNoErrorsDialog.h"
 #include "assembler/DosBoxRun.h"
 #include "commands/CommandIds.h"
 #include "platform/ProfileKeys.h"
+#include "workspace/CreateNewDialog.h"
+#include "workspace/NewProjectDialog.h"
 
 using namespace WorkspaceTest;
 
@@ -64,11 +68,12 @@ private slots:
         QVERIFY(run(Cmd::FileNew));
 
         dialogs.handleDialog([](QDialog& dialog) {
-            auto* kind = dialog.findChild<QComboBox*>("akind");
+            auto* kind = dialog.findChild<QComboBox*>(CMakeSettingsDialog::Control::Kind);
             kind->setCurrentIndex(kind->findData(ProfileKeys::kAssemblerNasm));
-            dialog.findChild<QCheckBox*>("dosrun")->click();
-            dialog.findChild<QComboBox*>("dosrunmode")->setCurrentIndex(DosBoxRun::Capture);
-            dialog.findChild<QPushButton*>("IDOK")->click();
+            dialog.findChild<QCheckBox*>(CMakeSettingsDialog::Control::DosBoxRun)->click();
+            dialog.findChild<QComboBox*>(CMakeSettingsDialog::Control::DosBoxRunMode)
+                ->setCurrentIndex(DosBoxRun::Capture);
+            dialog.findChild<QPushButton*>(CMakeSettingsDialog::Control::Ok)->click();
             return dialog.result();
         });
         QVERIFY(run(Cmd::MakeSettings));
@@ -76,9 +81,10 @@ private slots:
 
         fillCreateNew(dialogs, 0, name, location());
         dialogs.handleDialog([includes](QDialog& dialog) {
-            dialog.findChild<QCheckBox*>("1017")->setChecked(includes);
-            dialog.findChild<QCheckBox*>("1019")->setChecked(includes);
-            dialog.findChild<QPushButton*>("1")->click();
+            dialog.findChild<QCheckBox*>(NewProjectDialog::Control::StandardIncludes)
+                ->setChecked(includes);
+            dialog.findChild<QCheckBox*>(NewProjectDialog::Control::Readme)->setChecked(includes);
+            dialog.findChild<QPushButton*>(NewProjectDialog::Control::Create)->click();
             return dialog.result();
         });
         QVERIFY(run(Cmd::NewWorkspace));
@@ -89,7 +95,8 @@ private slots:
         dialogs.handleDialog([&size](QDialog& dialog) {
             // Only "No Errors Returned" has the size; the Build Window, had NASM found errors,
             // shows in its place.
-            if (auto* field = dialog.findChild<QLineEdit*>("1074"))
+            if (auto* field =
+                    dialog.findChild<QLineEdit*>(CNoErrorsDialog::Control::ExecutableSize))
                 size = field->text();
             return QDialog::Accepted;
         });
@@ -100,7 +107,10 @@ private slots:
         QVERIFY(run(Cmd::Execute));
         QCOMPARE(dialogs.messageTexts(),
                  QStringList{"Hello from your new project!\n\nReturn value 0x0"});
-        QCOMPARE(dialogs.dialogsShown, (QStringList{"MakeSettings", "136", "137", "172"}));
+        QCOMPARE(
+            dialogs.dialogsShown,
+            (QStringList{CMakeSettingsDialog::Control::Dialog, CreateNewDialog::Control::Dialog,
+                         NewProjectDialog::Control::Dialog, CNoErrorsDialog::Control::Dialog}));
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 };

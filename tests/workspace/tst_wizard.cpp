@@ -11,6 +11,7 @@
 #include "commands/CommandIds.h"
 #include "editor/CKeltoView.h"
 #include "platform/ProfileKeys.h"
+#include "workspace/CreateNewDialog.h"
 #include "workspace/NewProjectDialog.h"
 #include "workspace/ProjectSource.h"
 #include "workspace/ProjectWizard.h"
@@ -55,16 +56,23 @@ class TestWizard : public QObject {
     static void fillOptions(ScriptedDialogs& dialogs, const ProjectOptions& options,
                             const QString& stackText = {}) {
         dialogs.handleDialog([=](QDialog& dialog) {
-            dialog.findChild<QCheckBox*>("1012")->setChecked(options.startDirective);
-            dialog.findChild<QCheckBox*>("1013")->setChecked(options.stack);
-            dialog.findChild<QLineEdit*>("1014")->setText(
-                stackText.isNull() ? QString::number(options.stackSize) : stackText);
-            dialog.findChild<QCheckBox*>("1015")->setChecked(options.lowestCpu);
-            dialog.findChild<QComboBox*>("1016")->setCurrentText(options.cpu);
-            dialog.findChild<QCheckBox*>("1017")->setChecked(options.standardInclude);
-            dialog.findChild<QCheckBox*>("1018")->setChecked(options.extendedInclude);
-            dialog.findChild<QCheckBox*>("1019")->setChecked(options.readme);
-            dialog.findChild<QPushButton*>("1")->click();
+            dialog.findChild<QCheckBox*>(NewProjectDialog::Control::Start)
+                ->setChecked(options.startDirective);
+            dialog.findChild<QCheckBox*>(NewProjectDialog::Control::Stack)
+                ->setChecked(options.stack);
+            dialog.findChild<QLineEdit*>(NewProjectDialog::Control::StackSize)
+                ->setText(stackText.isNull() ? QString::number(options.stackSize) : stackText);
+            dialog.findChild<QCheckBox*>(NewProjectDialog::Control::Cpu)
+                ->setChecked(options.lowestCpu);
+            dialog.findChild<QComboBox*>(NewProjectDialog::Control::CpuList)
+                ->setCurrentText(options.cpu);
+            dialog.findChild<QCheckBox*>(NewProjectDialog::Control::StandardIncludes)
+                ->setChecked(options.standardInclude);
+            dialog.findChild<QCheckBox*>(NewProjectDialog::Control::ExtendedIncludes)
+                ->setChecked(options.extendedInclude);
+            dialog.findChild<QCheckBox*>(NewProjectDialog::Control::Readme)
+                ->setChecked(options.readme);
+            dialog.findChild<QPushButton*>(NewProjectDialog::Control::Create)->click();
             return dialog.result();
         });
     }
@@ -215,7 +223,8 @@ private slots:
         ScriptedDialogs dialogs;
         QVERIFY(run(Cmd::FileNew));
         newProject(dialogs, 0, "hello", {});
-        QCOMPARE(dialogs.dialogsShown, QStringList({"136", "137"}));
+        QCOMPARE(dialogs.dialogsShown, QStringList({CreateNewDialog::Control::Dialog,
+                                                    NewProjectDialog::Control::Dialog}));
         const WorkspaceRecord& record = state().workspace;
         QCOMPARE(record.marker, WorkspaceRecord::kOpenMarker);
         QCOMPARE(WorkspaceRecord::text(record.source), path("hello.asm").toLocal8Bit());
@@ -423,7 +432,7 @@ private slots:
         fillCreateNew(dialogs, 0, "hello", location() + folder);
         dialogs.answer(answer);
         QVERIFY(run(Cmd::NewWorkspace));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"136"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CreateNewDialog::Control::Dialog});
         QVERIFY(dialogs.unexpected.isEmpty());
         QCOMPARE(dialogs.messages.first().icon, UserDialogs::Icon::Question);
         QCOMPARE(dialogs.messages.size(), reported ? 2 : 1);
@@ -449,7 +458,7 @@ private slots:
         QVERIFY(run(Cmd::FileNew));
         fillCreateNew(dialogs, 0, "hello", path("plain.txt"));
         QVERIFY(run(Cmd::NewWorkspace));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"136"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CreateNewDialog::Control::Dialog});
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.lastMessage().icon, UserDialogs::Icon::Warning);
         QVERIFY2(dialogs.lastMessage().text.contains(path("plain.txt")),
@@ -464,8 +473,8 @@ private slots:
     void createNewStartsWhereTheLastProjectWasMade() {
         QString shown;
         auto readLocation = [&shown](QDialog& dialog) {
-            shown = dialog.findChild<QLineEdit*>("1010")->text();
-            dialog.findChild<QPushButton*>("2")->click();
+            shown = dialog.findChild<QLineEdit*>(CreateNewDialog::Control::Location)->text();
+            dialog.findChild<QPushButton*>(CreateNewDialog::Control::Cancel)->click();
             return dialog.result();
         };
         {
@@ -504,8 +513,8 @@ private slots:
         QVERIFY(run(Cmd::FileNew));
         QString shown;
         dialogs.handleDialog([&shown](QDialog& dialog) {
-            shown = dialog.findChild<QLineEdit*>("1010")->text();
-            dialog.findChild<QPushButton*>("2")->click();
+            shown = dialog.findChild<QLineEdit*>(CreateNewDialog::Control::Location)->text();
+            dialog.findChild<QPushButton*>(CreateNewDialog::Control::Cancel)->click();
             return dialog.result();
         });
         QVERIFY(run(Cmd::NewWorkspace));
@@ -692,16 +701,17 @@ private slots:
         ProfileKeys::fullpath.write(QDir::toNativeSeparators(m_installFolder));
         fillCreateNew(dialogs, 0, "hello", location());
         dialogs.handleDialog([enabled](QDialog& dialog) {
-            auto* start = dialog.findChild<QCheckBox*>("1012");
+            auto* start = dialog.findChild<QCheckBox*>(NewProjectDialog::Control::Start);
             [&] {
                 QCOMPARE(start->isEnabled(), enabled);
                 QVERIFY(start->isChecked());
             }();
-            dialog.findChild<QPushButton*>("2")->click();
+            dialog.findChild<QPushButton*>(NewProjectDialog::Control::Cancel)->click();
             return dialog.result();
         });
         QVERIFY(run(Cmd::NewWorkspace));
-        QCOMPARE(dialogs.dialogsShown, QStringList({"136", "137"}));
+        QCOMPARE(dialogs.dialogsShown, QStringList({CreateNewDialog::Control::Dialog,
+                                                    NewProjectDialog::Control::Dialog}));
         QVERIFY(ProfileKeys::start.isSet());
     }
 
@@ -724,26 +734,26 @@ private slots:
     void stackSizeOutOfRangeIsRefusedEvenWhenUnticked() {
         ScriptedDialogs dialogs;
         NewProjectDialog dialog;
-        dialog.findChild<QCheckBox*>("1013")->setChecked(false);
-        QVERIFY(dialog.findChild<QLineEdit*>("1014")->isReadOnly());
-        dialog.findChild<QLineEdit*>("1014")->setText("20");
-        dialog.findChild<QPushButton*>("1")->click();
+        dialog.findChild<QCheckBox*>(NewProjectDialog::Control::Stack)->setChecked(false);
+        QVERIFY(dialog.findChild<QLineEdit*>(NewProjectDialog::Control::StackSize)->isReadOnly());
+        dialog.findChild<QLineEdit*>(NewProjectDialog::Control::StackSize)->setText("20");
+        dialog.findChild<QPushButton*>(NewProjectDialog::Control::Create)->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(dialogs.lastMessage().text,
                  QString("Please enter an integer between 64 and 65534."));
-        dialog.findChild<QLineEdit*>("1014")->setText("65535");
-        dialog.findChild<QPushButton*>("1")->click();
+        dialog.findChild<QLineEdit*>(NewProjectDialog::Control::StackSize)->setText("65535");
+        dialog.findChild<QPushButton*>(NewProjectDialog::Control::Create)->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        dialog.findChild<QLineEdit*>("1014")->setText("65534");
-        dialog.findChild<QPushButton*>("1")->click();
+        dialog.findChild<QLineEdit*>(NewProjectDialog::Control::StackSize)->setText("65534");
+        dialog.findChild<QPushButton*>(NewProjectDialog::Control::Create)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialogs.messages.size(), 2);
     }
 
     void stackFieldIsReadOnlyUnlessTicked() {
         NewProjectDialog dialog;
-        auto* box = dialog.findChild<QCheckBox*>("1013");
-        auto* field = dialog.findChild<QLineEdit*>("1014");
+        auto* box = dialog.findChild<QCheckBox*>(NewProjectDialog::Control::Stack);
+        auto* field = dialog.findChild<QLineEdit*>(NewProjectDialog::Control::StackSize);
         QVERIFY(field->isReadOnly());
         box->click();
         QVERIFY(!field->isReadOnly());
@@ -797,7 +807,7 @@ private slots:
         fillCreateNew(dialogs, 0, "hello", location());
         dialogs.answer(UserDialogs::Answer::Cancel);
         QVERIFY(run(Cmd::NewWorkspace));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"136"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CreateNewDialog::Control::Dialog});
         QCOMPARE(documents().documents().size(), 1);
         QVERIFY(documents().activeDocument()->IsModified());
         QVERIFY(!state().workspace.isOpen());
@@ -831,7 +841,7 @@ private slots:
         QVERIFY(run(Cmd::FileNew));
         fillCreateNew(dialogs, 0, QString(130, 'n'), location());
         QVERIFY(run(Cmd::NewWorkspace));
-        QCOMPARE(dialogs.dialogsShown, QStringList{"136"});
+        QCOMPARE(dialogs.dialogsShown, QStringList{CreateNewDialog::Control::Dialog});
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(!state().workspace.isOpen());
         QCOMPARE(documents().documents().size(), 1);

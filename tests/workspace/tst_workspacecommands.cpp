@@ -9,6 +9,7 @@
 #include "editor/CKeltoView.h"
 #include "mainframe/CMainFrame.h"
 #include "platform/ProfileKeys.h"
+#include "workspace/CreateNewDialog.h"
 #include "workspace/ProjectSource.h"
 #include "workspace/ProjectWizard.h"
 #include "workspace/WorkspaceCommands.h"
@@ -326,7 +327,7 @@ private slots:
         const QStringList files = openThreeFileWorkspace(dialogs);
         fillCreateNew(dialogs, row, typed, m_dir->path());
         QVERIFY(run(Cmd::AddNewFile));
-        QCOMPARE(dialogs.dialogsShown.last(), QString("136"));
+        QCOMPARE(dialogs.dialogsShown.last(), QString(CreateNewDialog::Control::Dialog));
         QCOMPARE(readAll(path(created)), ProjectSource::headerBlock() + "\r\n");
         QCOMPARE(readAll(path(created)),
                  QByteArray("; This source file was created using KELTO's Wizard software\r\n"
@@ -421,15 +422,17 @@ private slots:
         ScriptedDialogs dialogs;
         const QStringList files = openThreeFileWorkspace(dialogs);
         dialogs.handleDialog([&](QDialog& dialog) {
-            auto* list = dialog.findChild<QListWidget*>("1008");
+            auto* list = dialog.findChild<QListWidget*>(CreateNewDialog::Control::Kinds);
             [&] {
                 QCOMPARE(list->count(), 3);
                 QCOMPARE(list->item(1)->text(), files[1]);
-                QVERIFY(!dialog.findChild<QLineEdit*>("1009")->isEnabled());
-                QVERIFY(!dialog.findChild<QPushButton*>("1011")->isEnabled());
+                QVERIFY(!dialog.findChild<QLineEdit*>(CreateNewDialog::Control::SourceName)
+                             ->isEnabled());
+                QVERIFY(
+                    !dialog.findChild<QPushButton*>(CreateNewDialog::Control::Browse)->isEnabled());
             }();
             list->setCurrentRow(1);
-            dialog.findChild<QPushButton*>("1")->click();
+            dialog.findChild<QPushButton*>(CreateNewDialog::Control::Ok)->click();
             return dialog.result();
         });
         QVERIFY(run(Cmd::RemoveFile));
@@ -508,7 +511,7 @@ private slots:
             // The menu offers it only with no workspace open; the wizard still guards itself.
             cancelDialog(dialogs);
             ProjectWizard::OnNewWorkspace(state(), documents());
-            QCOMPARE(dialogs.dialogsShown.contains("136"), goesOn);
+            QCOMPARE(dialogs.dialogsShown.contains(CreateNewDialog::Control::Dialog), goesOn);
             break;
         case Close:
             dialogs.answer(UserDialogs::Answer::No);
