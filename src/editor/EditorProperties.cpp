@@ -151,10 +151,13 @@ CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
       m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
       m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
       m_tabbed(checkBox("Show windows as tabs", "1088", this)),
+      m_hotExit(checkBox("Restore open windows and unsaved changes at the next start, "
+                         "without asking at exit",
+                         "hotexit", this)),
       m_recoveryDelay(new QComboBox(this)) {
     m_recoveryDelay->setObjectName("1089");
     auto* layout = new QVBoxLayout(this);
-    for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed}) {
+    for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed, m_hotExit}) {
         layout->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
     }
@@ -170,6 +173,7 @@ void CEdOpt3::OnInitDialog() {
     m_loadWorkspace->setChecked(ProfileKeys::loadws.isSet());
     m_emptyTemplate->setChecked(ProfileKeys::empty.isSet());
     m_tabbed->setChecked(ProfileKeys::tabbed.isSet());
+    m_hotExit->setChecked(ProfileKeys::hotexit.isSet());
     const std::pair<int, const char*> choices[] = {{500, "half a second"},
                                                    {1000, "1 second"},
                                                    {2000, "2 seconds"},
@@ -188,6 +192,7 @@ bool CEdOpt3::OnOK() {
     ProfileKeys::loadws.write(m_loadWorkspace->isChecked() ? 1 : 0);
     ProfileKeys::empty.write(m_emptyTemplate->isChecked() ? 1 : 0);
     ProfileKeys::tabbed.write(m_tabbed->isChecked() ? 1 : 0);
+    ProfileKeys::hotexit.write(m_hotExit->isChecked() ? 1 : 0);
     const int delay = m_recoveryDelay->currentData().toInt();
     ProfileKeys::recoverydelay.write(delay);
     // The windows change at once, not only at the next start; so does the delay.

@@ -56,8 +56,8 @@ private:
     QCheckBox* m_lowerCase;
 };
 
-// "Document": the two start-up options, whether the windows are tabs and how long a change may
-// wait before it is kept for recovery.
+// "Document": the two start-up options, whether the windows are tabs, how long a change may
+// wait before it is kept for recovery and whether an exit keeps the windows (hot exit).
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
@@ -73,6 +73,7 @@ private:
     QCheckBox* m_loadWorkspace;
     QCheckBox* m_emptyTemplate;
     QCheckBox* m_tabbed;
+    QCheckBox* m_hotExit;
     QComboBox* m_recoveryDelay; // the item data is the delay in milliseconds
 };
 

@@ -13,6 +13,7 @@
 #include "editor/DiskWatch.h"
 #include "editor/DocumentManager.h"
 #include "editor/DocumentRecovery.h"
+#include "editor/HotExit.h"
 #include "platform/UserDialogs.h"
 #include "recovery/RecoveryFile.h"
 #include "recovery/RecoveryFolder.h"
@@ -86,23 +87,25 @@ QString RecoveryOffer::changedSinceMessage(const QString& path) {
         .arg(path);
 }
 
-void RecoveryOffer::recover(const QString& file) {
+CKeltoDoc* RecoveryOffer::recover(const QString& file, DocumentManager& documents) {
     const RecoveryFile::Result read = RecoveryFile::read(file);
     if (!read.state) {
         UserDialogs::message(read.refusal, UserDialogs::Icon::Warning);
-        return;
+        return nullptr;
     }
     const RecoveryState& state = *read.state;
     bool beside = false;
     if (!state.header.untitled && changedSince(state.header)) {
         UserDialogs::message(changedSinceMessage(state.header.name),
                              UserDialogs::Icon::Information);
-        m_documents.OpenDocumentFile(state.header.name);
+        documents.OpenDocumentFile(state.header.name);
         beside = true;
     }
     // The recovered document keeps the changes in a file of its own from now on.
-    if (m_documents.OpenRecovered(state, beside))
+    CKeltoDoc* recovered = documents.OpenRecovered(state, beside);
+    if (recovered)
         QFile::remove(file);
+    return recovered;
 }
 
 void RecoveryOffer::act(Action action, bool all) {
@@ -113,7 +116,7 @@ void RecoveryOffer::act(Action action, bool all) {
     for (QTreeWidgetItem* item : items) {
         const QString file = item->data(0, Qt::UserRole).toString();
         if (action == Action::Recover)
-            recover(file);
+            recover(file, m_documents);
         else if (action == Action::Discard)
             QFile::remove(file);
         delete item;
@@ -122,15 +125,18 @@ void RecoveryOffer::act(Action action, bool all) {
         accept();
 }
 
-void RecoveryOffer::run(DocumentManager& documents) {
+std::optional<RecoverySession> RecoveryOffer::run(DocumentManager& documents) {
     RecoveryFolder* folder = documents.recovery().folder();
     if (!folder)
-        return;
-    const QStringList files = folder->takeLeftBehind();
+        return std::nullopt;
+    QStringList files = folder->takeLeftBehind();
+    // The unsaved text of a hot exit comes back without a question; only the rest is offered.
+    std::optional<RecoverySession> session = HotExit::restore(documents, files);
     if (!files.isEmpty()) {
         RecoveryOffer offer(files, documents);
         UserDialogs::current().run(offer);
     }
     // What was kept for later is offered again at a later start.
     folder->releaseLeftBehind();
+    return session;
 }

@@ -56,6 +56,9 @@ inline constexpr IntSetting zoom{kSettings, "zoom", 0};
 inline constexpr IntSetting tabbed{kSettings, "tabbed", 0};
 // How long, in milliseconds, a change may wait before it is in the document's recovery file.
 inline constexpr IntSetting recoverydelay{kSettings, "recoverydelay", 2000};
+// Whether closing the program keeps its windows, their unsaved text and the workspace for the
+// next start instead of asking about them (hot exit).
+inline constexpr IntSetting hotexit{kSettings, "hotexit", 0};
 // The maker's web site, the versions file on it and the newsletter's list (placeholder hosts).
 inline constexpr StringSetting VersionFileUrl{kSettings, "VersionFileUrl",
                                               "http://www.vandrell.example/~vrl/docs/versions.txt"};

@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QProcess>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "RunningApp.h"
+#include "editor/CChildFrame.h"
 #include "editor/DiskWatch.h"
 #include "editor/DocumentRecovery.h"
 #include "editor/RecoveryOffer.h"
@@ -128,6 +131,12 @@ void TestRecoveryOffer::decisions() {
             QVERIFY(!open[2]->IsModified());
             QCOMPARE(open[2]->view()->content(), QByteArray("int 20h\r\nret\r\n"));
             QCOMPARE(open[3]->view()->content(), QByteArray("mov ax, 4C00h\r\nret\r\n"));
+            // The untitled document comes back under its caption, the text beside its changed
+            // file under a new one, and File > New hands out neither again.
+            QCOMPARE(open[0]->GetTitle(), QString("kelto3"));
+            QCOMPARE(open[0]->frame()->windowTitle(), QString("kelto3"));
+            QCOMPARE(open[3]->GetTitle(), QString("kelto4"));
+            QCOMPARE(documents.OnFileNew()->GetTitle(), QString("kelto5"));
             // Nothing was written to the files themselves.
             QCOMPARE(QFileInfo(m_kept).size(), 5);
             // Each recovered document keeps its changes in a file of this copy now.
@@ -136,9 +145,8 @@ void TestRecoveryOffer::decisions() {
             for (CKeltoDoc* document : open)
                 if (document->IsModified())
                     QVERIFY(QFileInfo::exists(documents.recovery().filePath(*document)));
-            dialogs.answer(UserDialogs::Answer::No);
-            dialogs.answer(UserDialogs::Answer::No);
-            dialogs.answer(UserDialogs::Answer::No);
+            for (int i = 0; i < 3; ++i)
+                dialogs.answer(UserDialogs::Answer::No);
             QVERIFY(documents.CloseAllDocuments());
         } else {
             QVERIFY(documents.documents().isEmpty());
