@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/DiskWatch.h"
 #include "editor/DocumentManager.h"
@@ -19,6 +21,9 @@
 #include "recovery/RecoveryFolder.h"
 
 namespace {
+
+// The widest the name column starts, in pixels.
+constexpr int kLongestNameWidth = 520;
 
 QPushButton* button(const QString& label, const QString& id, QWidget* parent) {
     auto* made = new QPushButton(label, parent);
@@ -55,9 +60,17 @@ RecoveryOffer::RecoveryOffer(const QStringList& files, DocumentManager& document
                      locale.toString(info.lastModified(), QLocale::ShortFormat),
                      locale.formattedDataSize(read.state ? read.state->text.size() : info.size())});
         item->setData(0, Qt::UserRole, file);
-        if (!read.state)
-            item->setToolTip(0, read.refusal);
+        item->setToolTip(0, read.state ? read.state->header.name : read.refusal);
     }
+    // Every column shows its whole text; only a very long name is cut, and its tooltip holds it.
+    int width = 2 * m_list->frameWidth();
+    for (int column = 0; column < m_list->columnCount(); ++column) {
+        m_list->resizeColumnToContents(column);
+        if (column == 0)
+            m_list->setColumnWidth(0, std::min(m_list->columnWidth(0), kLongestNameWidth));
+        width += m_list->columnWidth(column);
+    }
+    m_list->setMinimumWidth(width + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_list->setCurrentItem(m_list->topLevelItem(0));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("VKELTO ended without saving these documents. Recover their "

@@ -21,6 +21,22 @@ QStringList recoveryFiles() {
     return QDir(RecoveryFolder::defaultPath()).entryList({"*.vkr"}, QDir::Files, QDir::Name);
 }
 
+// Whether every cell of the offer's list shows its whole text once the dialog is shown.
+bool columnsFit(QDialog& dialog) {
+    auto* list = control<QTreeWidget>(dialog, "files");
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QRect cell = list->visualItemRect(list->topLevelItem(row));
+            const int text =
+                list->fontMetrics().horizontalAdvance(list->topLevelItem(row)->text(column));
+            if (text > list->columnWidth(column) -
+                           2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) ||
+                cell.isEmpty())
+                return false;
+        }
+    return list->header()->length() <= list->viewport()->width();
+}
+
 // Clicks a button of the offer on the rows chosen and returns how many rows it showed.
 int decide(QDialog& dialog, const char* button) {
     auto* list = control<QTreeWidget>(dialog, "files");
@@ -106,7 +122,10 @@ void TestRecoveryOffer::decisions() {
         // The offer comes while the program starts: its answer is scripted first.
         TestSupport::clearProfile();
         ScriptedDialogs dialogs;
+        bool fit = false;
         dialogs.handleDialog([&](QDialog& dialog) {
+            dialog.show();
+            fit = columnsFit(dialog);
             rows = decide(dialog, button.toLatin1().constData());
             return dialog.result();
         });
@@ -114,6 +133,7 @@ void TestRecoveryOffer::decisions() {
         QVERIFY(program.started());
         QCOMPARE(rows, 3);
         QCOMPARE(dialogs.dialogsShown.first(), QString("RecoveryOffer"));
+        QVERIFY(fit);
         DocumentManager& documents = program.app().documents();
         if (button == "recoverAll") {
             QCOMPARE(dialogs.messageTexts(),
