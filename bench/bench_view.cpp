@@ -1,8 +1,8 @@
 // Key and repaint figures of the source view inside the running program, against the targets
 // of a two-core machine: F5 on a full screen, a key release on the first line of a file whose
 // last line is long, typing at the end of one very long line, and typing at the end of a large
-// file with and without a build mark, and with the symbol index and completion against
-// without them. Run through bench/run.sh.
+// file with and without a build mark, with the symbol index and completion against without
+// them, and what recovery adds to that key. Run through bench/run.sh.
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,9 +10,11 @@
 #include "KeyTiming.h"
 #include "app/CKeltoApp.h"
 #include "assembler/BuildMarks.h"
+#include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
+#include "editor/DocumentRecovery.h"
 #include "editor/KeywordTable.h"
 #include "mainframe/CMainFrame.h"
 #include "platform/ProfileKeys.h"
@@ -32,6 +34,9 @@ constexpr double kLargeFileTargetMs = 20;
 // What the symbol index and completion may add to a key at the end of the large file.
 constexpr double kIndexedKeyExtraMs = 0.5;
 constexpr int kIndexedKeyRuns = 25;
+// Keys typed with recovery on and off; what keeping a change for recovery may add to one.
+constexpr int kRecoveryRuns = 41;
+constexpr double kRecoveryCostTargetMs = 0.2;
 // An assembler message naming line 1 of the large file.
 constexpr const char* kLineOneError = "\r\nLARGE.ASM(1): Error: 21h  Symbol not defined\r\n"
                                       "\r\nfree: 1000\r\nerrors: 1\r\ndiagnostics: 0\r\n";
@@ -160,10 +165,53 @@ bool keyAtTheEndOfALargeFile(CKeltoApp& app, const QString& folder) {
     return ok;
 }
 
+// What keeping unsaved changes for recovery adds to a key at the end of the 45 MB file: keys
+// typed in turn into two windows of the file, one the recovery follows and one it has been
+// taken off, so that both see the same machine.
+bool recoveryCostOfAKey(CKeltoApp& app, const QString& folder) {
+    CKeltoView* views[2] = {nullptr, nullptr};
+    for (const char* name : {"unkept.asm", "kept.asm"}) {
+        const QString path = QDir(folder).filePath(name);
+        if (!writeSource(path, kLargeFileBytes))
+            return false;
+        CKeltoDoc* document = app.documents().OpenDocumentFile(path);
+        if (!document)
+            return false;
+        views[views[0] ? 1 : 0] = document->view();
+    }
+    QObject::disconnect(views[0], nullptr, &app.documents().recovery(), nullptr);
+    views[0]->dropChangeNotices(QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                                QsciScintillaBase::SC_MOD_BEFOREDELETE);
+    // Short, so that the journal is written while the keys are typed, not only after.
+    app.documents().recovery().setDelay(std::chrono::milliseconds(100));
+    std::vector<double> times[2];
+    for (int pair = 0; pair < kRecoveryRuns; ++pair) {
+        // Which window goes first changes each pair: the first key after a switch costs more.
+        for (const int kept : {pair % 2, 1 - pair % 2}) {
+            CChildFrame* frame = views[kept]->GetDocument()->frame();
+            frame->ActivateFrame();
+            app.documents().mdiArea()->setActiveSubWindow(frame);
+            times[kept].push_back(keyAtTheEnd(views[kept], 1));
+        }
+    }
+    const CKeltoDoc& kept = *views[1]->GetDocument();
+    if (app.documents().recovery().filePath(kept).isEmpty())
+        return false; // the keys were not kept for recovery after all
+    std::printf("%-46s %10.2f ms   %10.2f ms\n", "key at the end of 45 MB, recovery off / on",
+                median(times[0]), median(times[1]));
+    for (CKeltoView* view : views)
+        app.documents().CloseDocument(*view->GetDocument(), false);
+    // A cost below what the clock tells apart is none.
+    return figure("recovery's cost of a key at the end of 45 MB",
+                  std::max(0.0, median(times[1]) - median(times[0])), "ms", kRecoveryCostTargetMs);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     BenchHome home;
+    // The recovery files of the documents typed into stay with the benchmark.
+    qputenv("XDG_STATE_HOME", home.filePath("state").toLocal8Bit());
     QApplication application(argc, argv);
     ProfileKeys::fullpath.write(QCoreApplication::applicationDirPath());
     ProfileKeys::useformatting.write(1);
@@ -195,6 +243,8 @@ int main(int argc, char* argv[]) {
         ok &= keyAtTheEndOfALongLine(app, home.path());
     if (wanted("largefile"))
         ok &= keyAtTheEndOfALargeFile(app, home.path());
+    if (wanted("recovery"))
+        ok &= recoveryCostOfAKey(app, home.path());
     for (CKeltoDoc* document : app.documents().documents())
         document->SetModifiedFlag(false);
     app.documents().CloseAllDocuments();

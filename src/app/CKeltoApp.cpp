@@ -1,6 +1,8 @@
 #include "app/CKeltoApp.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 
 #include "app/ErrorReport.h"
@@ -212,7 +214,7 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
         m_documents->OpenDocumentFile(file);
 
     m_mainFrame->show();
-    RecoveryOffer::run(*m_documents);
+    const std::optional<RecoverySession> session = RecoveryOffer::run(*m_documents);
 
     const IntSetting colourKeys[] = {ProfileKeys::CFComment, ProfileKeys::CFDirectives,
                                      ProfileKeys::CFInstructions, ProfileKeys::CFRegisters,
@@ -225,10 +227,22 @@ bool CKeltoApp::InitInstance(const CommandLine& commandLine) {
     // A workspace named on the command line is opened in place of the last one. Its files
     // open once the window has painted.
     m_workspaceLoader = std::make_unique<WorkspaceLoader>(m_state, *m_documents, *m_mainFrame);
-    const QString workspace =
-        !commandLine.workspace.isEmpty()
-            ? commandLine.workspace
-            : (ProfileKeys::loadws.isSet() ? ProfileKeys::lastws.read() : QString());
+    // After a hot exit the workspace is the one left open, unsaved changes and all; its files
+    // are among the windows restored.
+    const bool restored = session && commandLine.workspace.isEmpty();
+    if (restored && !session->workspaceFile.isEmpty()) {
+        const QString record =
+            QDir(m_documents->recovery().folder()->path()).filePath(session->workspaceFile);
+        if (WorkspaceFile::LoadWorkspaceFile(m_state, record)) {
+            m_state.workspacePath = session->workspacePath;
+            m_state.workspaceModified = session->workspaceModified;
+        }
+        QFile::remove(record);
+    }
+    const QString workspace = !commandLine.workspace.isEmpty() ? commandLine.workspace
+                              : !restored && ProfileKeys::loadws.isSet()
+                                  ? ProfileKeys::lastws.read()
+                                  : QString();
     if (!workspace.isEmpty()) {
         if (WorkspaceFile::LoadWorkspaceFile(m_state, workspace)) {
             m_workspaceLoader->start();

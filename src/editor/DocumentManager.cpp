@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QRegularExpression>
 #include <Qsci/qsciprinter.h>
+#include <algorithm>
 
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
@@ -77,7 +79,22 @@ QString DocumentManager::fullPath(const QString& path) {
 }
 
 CKeltoDoc* DocumentManager::OnFileNew() {
-    const QString title = QString("kelto%1").arg(++m_untitledCount);
+    return NewUntitled(QString());
+}
+
+CKeltoDoc* DocumentManager::NewUntitled(const QString& caption) {
+    const bool taken =
+        std::any_of(m_documents.begin(), m_documents.end(),
+                    [&caption](const CKeltoDoc* open) { return open->name() == caption; });
+    QString title = caption;
+    if (caption.isEmpty() || taken) {
+        title = QString("kelto%1").arg(++m_untitledCount);
+    } else {
+        static const QRegularExpression series("^kelto([1-9][0-9]{0,8})$");
+        const QRegularExpressionMatch number = series.match(caption);
+        if (number.hasMatch())
+            m_untitledCount = std::max(m_untitledCount, number.captured(1).toInt());
+    }
     CKeltoDoc* document = createDocument(title);
     document->SetTitle(title);
     emit openFileEntryAdded(title);
@@ -142,7 +159,11 @@ CKeltoDoc* DocumentManager::OpenRecovered(const RecoveryState& state, bool asUnt
     const QString name = fullPath(state.header.name);
     if (!untitled && openDocumentOf(name))
         return OpenDocumentFile(name); // already open: that window is the file's one
-    CKeltoDoc* document = untitled ? OnFileNew() : createDocument(name);
+    // Beside its changed file, the recovered text is a new document; on its own, an untitled
+    // one comes back under its caption.
+    CKeltoDoc* document = asUntitled              ? OnFileNew()
+                          : state.header.untitled ? NewUntitled(state.header.name)
+                                                  : createDocument(name);
     CKeltoView& view = *document->view();
     try {
         view.setContent(state.text);

@@ -46,11 +46,16 @@ public:
 
     // File > New: a new untitled document "kelto1", "kelto2", ...
     CKeltoDoc* OnFileNew();
+    // A new untitled document under caption, one an earlier run gave it, when no open document
+    // goes by it; otherwise as File > New names it. A caption of the New series is never handed
+    // out by File > New afterwards.
+    CKeltoDoc* NewUntitled(const QString& caption);
     // Opens the file, or activates the window of a document already open under the same
     // canonical path. Reports a file that cannot be read and returns nullptr.
     CKeltoDoc* OpenDocumentFile(const QString& path);
     // A new document holding the recovered text and caret, marked modified: under its file's
-    // name, or untitled when it had none or when asUntitled.
+    // name, untitled under its own caption when it had no file, or untitled under a new caption
+    // when asUntitled.
     CKeltoDoc* OpenRecovered(const RecoveryState& state, bool asUntitled);
     // Reads the document's file again into its window, keeping the caret where it was. A file
     // that cannot be read is reported and the text kept; false then.

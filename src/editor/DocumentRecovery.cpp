@@ -173,6 +173,17 @@ void DocumentRecovery::discard(const CKeltoDoc& document) {
     m_kept.erase(kept);
 }
 
+QString DocumentRecovery::keep(const CKeltoDoc& document) {
+    const auto kept = m_kept.find(&document);
+    if (kept == m_kept.end())
+        return {};
+    noteInserted(document, kept->second);
+    const QString path = kept->second.writer->path();
+    // The writer writes what is still to be written as it ends, and leaves the file.
+    m_kept.erase(kept);
+    return path;
+}
+
 QString DocumentRecovery::filePath(const CKeltoDoc& document) const {
     const auto kept = m_kept.find(&document);
     return kept == m_kept.end() ? QString() : kept->second.writer->path();

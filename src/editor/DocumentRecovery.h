@@ -38,6 +38,9 @@ public:
     // The document's unsaved changes are gone (saved, reverted, closed without saving): so is
     // its file.
     void discard(const CKeltoDoc& document);
+    // The document closes with its unsaved changes left for the next start: its file is
+    // written to the end and stays. Returns its path, "" when it had none.
+    QString keep(const CKeltoDoc& document);
     // The path of the document's recovery file, "" while it has none.
     QString filePath(const CKeltoDoc& document) const;
     // Waits until every change noted so far is on disk.

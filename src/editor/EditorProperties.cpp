@@ -159,6 +159,9 @@ CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
       m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
       m_tabbed(checkBox("Show windows as tabs", "1088", this)),
       m_autocomplete(checkBox("List completions after three letters of a word", "1092", this)),
+      m_hotExit(checkBox("Restore open windows and unsaved changes at the next start, "
+                         "without asking at exit",
+                         "hotexit", this)),
       m_recoveryDelay(new QComboBox(this)),
       m_caretLine(checkBox("Highlight the caret's line", "1090", this)),
       m_edgeColumn(new QSpinBox(this)) {
@@ -167,7 +170,7 @@ CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
     m_edgeColumn->setRange(0, kMaxEdgeColumn);
     m_edgeColumn->setSpecialValueText("None");
     auto* layout = new QVBoxLayout(this);
-    for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed, m_autocomplete}) {
+    for (QCheckBox* box : {m_loadWorkspace, m_emptyTemplate, m_tabbed, m_autocomplete, m_hotExit}) {
         layout->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this] { SetModified(); });
     }
@@ -194,6 +197,7 @@ void CEdOpt3::OnInitDialog() {
     m_emptyTemplate->setChecked(ProfileKeys::empty.isSet());
     m_tabbed->setChecked(ProfileKeys::tabbed.isSet());
     m_autocomplete->setChecked(ProfileKeys::autocomplete.isSet());
+    m_hotExit->setChecked(ProfileKeys::hotexit.isSet());
     const std::pair<int, const char*> choices[] = {{500, "half a second"},
                                                    {1000, "1 second"},
                                                    {2000, "2 seconds"},
@@ -216,6 +220,7 @@ bool CEdOpt3::OnOK() {
     ProfileKeys::empty.write(m_emptyTemplate->isChecked() ? 1 : 0);
     ProfileKeys::tabbed.write(m_tabbed->isChecked() ? 1 : 0);
     ProfileKeys::autocomplete.write(m_autocomplete->isChecked() ? 1 : 0);
+    ProfileKeys::hotexit.write(m_hotExit->isChecked() ? 1 : 0);
     const int delay = m_recoveryDelay->currentData().toInt();
     ProfileKeys::recoverydelay.write(delay);
     ProfileKeys::caretline.write(m_caretLine->isChecked() ? 1 : 0);

@@ -58,8 +58,8 @@ private:
 };
 
 // "Document": the two start-up options, whether the windows are tabs, whether completions are
-// offered as a word is typed, how long a change may wait before it is kept for recovery, the
-// caret's line and the margin line.
+// offered as a word is typed, whether an exit keeps the windows (hot exit), how long a change
+// may wait before it is kept for recovery, the caret's line and the margin line.
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
@@ -76,6 +76,7 @@ private:
     QCheckBox* m_emptyTemplate;
     QCheckBox* m_tabbed;
     QCheckBox* m_autocomplete;
+    QCheckBox* m_hotExit;
     QComboBox* m_recoveryDelay; // the item data is the delay in milliseconds
     QCheckBox* m_caretLine;
     QSpinBox* m_edgeColumn; // 0: no margin line

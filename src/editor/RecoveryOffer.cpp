@@ -7,17 +7,23 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/DiskWatch.h"
 #include "editor/DocumentManager.h"
 #include "editor/DocumentRecovery.h"
+#include "editor/HotExit.h"
 #include "platform/UserDialogs.h"
 #include "recovery/RecoveryFile.h"
 #include "recovery/RecoveryFolder.h"
 
 namespace {
+
+// The widest the name column starts, in pixels.
+constexpr int kLongestNameWidth = 520;
 
 QPushButton* button(const QString& label, const QString& id, QWidget* parent) {
     auto* made = new QPushButton(label, parent);
@@ -54,9 +60,17 @@ RecoveryOffer::RecoveryOffer(const QStringList& files, DocumentManager& document
                      locale.toString(info.lastModified(), QLocale::ShortFormat),
                      locale.formattedDataSize(read.state ? read.state->text.size() : info.size())});
         item->setData(0, Qt::UserRole, file);
-        if (!read.state)
-            item->setToolTip(0, read.refusal);
+        item->setToolTip(0, read.state ? read.state->header.name : read.refusal);
     }
+    // Every column shows its whole text; only a very long name is cut, and its tooltip holds it.
+    int width = 2 * m_list->frameWidth();
+    for (int column = 0; column < m_list->columnCount(); ++column) {
+        m_list->resizeColumnToContents(column);
+        if (column == 0)
+            m_list->setColumnWidth(0, std::min(m_list->columnWidth(0), kLongestNameWidth));
+        width += m_list->columnWidth(column);
+    }
+    m_list->setMinimumWidth(width + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_list->setCurrentItem(m_list->topLevelItem(0));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("VKELTO ended without saving these documents. Recover their "
@@ -86,23 +100,25 @@ QString RecoveryOffer::changedSinceMessage(const QString& path) {
         .arg(path);
 }
 
-void RecoveryOffer::recover(const QString& file) {
+CKeltoDoc* RecoveryOffer::recover(const QString& file, DocumentManager& documents) {
     const RecoveryFile::Result read = RecoveryFile::read(file);
     if (!read.state) {
         UserDialogs::message(read.refusal, UserDialogs::Icon::Warning);
-        return;
+        return nullptr;
     }
     const RecoveryState& state = *read.state;
     bool beside = false;
     if (!state.header.untitled && changedSince(state.header)) {
         UserDialogs::message(changedSinceMessage(state.header.name),
                              UserDialogs::Icon::Information);
-        m_documents.OpenDocumentFile(state.header.name);
+        documents.OpenDocumentFile(state.header.name);
         beside = true;
     }
     // The recovered document keeps the changes in a file of its own from now on.
-    if (m_documents.OpenRecovered(state, beside))
+    CKeltoDoc* recovered = documents.OpenRecovered(state, beside);
+    if (recovered)
         QFile::remove(file);
+    return recovered;
 }
 
 void RecoveryOffer::act(Action action, bool all) {
@@ -113,7 +129,7 @@ void RecoveryOffer::act(Action action, bool all) {
     for (QTreeWidgetItem* item : items) {
         const QString file = item->data(0, Qt::UserRole).toString();
         if (action == Action::Recover)
-            recover(file);
+            recover(file, m_documents);
         else if (action == Action::Discard)
             QFile::remove(file);
         delete item;
@@ -122,15 +138,18 @@ void RecoveryOffer::act(Action action, bool all) {
         accept();
 }
 
-void RecoveryOffer::run(DocumentManager& documents) {
+std::optional<RecoverySession> RecoveryOffer::run(DocumentManager& documents) {
     RecoveryFolder* folder = documents.recovery().folder();
     if (!folder)
-        return;
-    const QStringList files = folder->takeLeftBehind();
+        return std::nullopt;
+    QStringList files = folder->takeLeftBehind();
+    // The unsaved text of a hot exit comes back without a question; only the rest is offered.
+    std::optional<RecoverySession> session = HotExit::restore(documents, files);
     if (!files.isEmpty()) {
         RecoveryOffer offer(files, documents);
         UserDialogs::current().run(offer);
     }
     // What was kept for later is offered again at a later start.
     folder->releaseLeftBehind();
+    return session;
 }

@@ -2,7 +2,11 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
+#include "recovery/RecoverySession.h"
+
+class CKeltoDoc;
 class DocumentManager;
 class QTreeWidget;
 
@@ -15,8 +19,13 @@ class RecoveryOffer : public QDialog {
 public:
     RecoveryOffer(const QStringList& files, DocumentManager& documents, QWidget* parent = nullptr);
 
-    // Offers what the documents' recovery folder holds from ended copies, if anything.
-    static void run(DocumentManager& documents);
+    // Restores the windows a hot exit left, then offers what else the documents' recovery
+    // folder holds from ended copies, if anything. Returns the session restored.
+    static std::optional<RecoverySession> run(DocumentManager& documents);
+    // Opens the recovery file's text as a modified document (beside its file, as a new
+    // untitled one, when the file changed on disk since) and removes the file; refuses a file
+    // it cannot read with a message. The recovered document, or nullptr.
+    static CKeltoDoc* recover(const QString& file, DocumentManager& documents);
 
     // Told when a file changed on disk after its unsaved changes were kept.
     static QString changedSinceMessage(const QString& path);
@@ -24,7 +33,6 @@ public:
 private:
     enum class Action { Recover, Discard, Later };
     void act(Action action, bool all);
-    void recover(const QString& file);
 
     DocumentManager& m_documents;
     QTreeWidget* m_list;

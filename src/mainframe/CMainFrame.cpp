@@ -31,6 +31,7 @@
 #include "editor/CKeltoView.h"
 #include "editor/DocumentManager.h"
 #include "editor/EditorFrameCommands.h"
+#include "editor/HotExit.h"
 #include "mainframe/FindBar.h"
 #include "mainframe/FrameCommands.h"
 #include "mainframe/LockKeyPanes.h"
@@ -44,6 +45,7 @@
 #include "workspace/RecentWorkspaceCommands.h"
 #include "workspace/RecentWorkspaces.h"
 #include "workspace/WorkspaceCommands.h"
+#include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceFrameCommands.h"
 
 namespace {
@@ -545,6 +547,24 @@ void CMainFrame::saveToolbarState() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The layout is saved even when closing is then cancelled.
     saveToolbarState();
+    // Hot exit asks nothing. The workspace, as the usual convention of hot exit has it, is not
+    // asked about either: it comes back at the next start as it was left, with its unsaved
+    // changes still unsaved. When the session cannot be kept, the usual questions follow.
+    if (ProfileKeys::hotexit.isSet()) {
+        RecoverySession session;
+        if (const WorkspaceState& workspace = m_state.workspace; workspace.workspace.isOpen()) {
+            session.workspacePath = WorkspaceFile::SavePath(workspace);
+            session.workspaceModified = workspace.workspaceModified;
+            session.workspaceRecord = workspace.workspace.bytes();
+        }
+        QString failure;
+        if (HotExit::closeKeepingSession(m_documents, session, &failure)) {
+            event->accept();
+            return;
+        }
+        statusBar()->showMessage(
+            QString("The windows cannot be kept for the next start: %1").arg(failure));
+    }
     // The workspace is asked about first, so that Cancel there leaves every window open.
     if (!WorkspaceCommands::SaveModifiedWorkspace(m_state.workspace) ||
         !m_documents.CloseAllDocuments()) {

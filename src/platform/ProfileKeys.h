@@ -62,6 +62,9 @@ inline constexpr IntSetting edgecol{kSettings, "edgecol", 0};
 inline constexpr IntSetting recoverydelay{kSettings, "recoverydelay", 2000};
 // Whether the completion list opens by itself once three letters of a word are typed.
 inline constexpr IntSetting autocomplete{kSettings, "autocomplete", 1};
+// Whether closing the program keeps its windows, their unsaved text and the workspace for the
+// next start instead of asking about them (hot exit).
+inline constexpr IntSetting hotexit{kSettings, "hotexit", 0};
 // The maker's web site, the versions file on it and the newsletter's list (placeholder hosts).
 inline constexpr StringSetting VersionFileUrl{kSettings, "VersionFileUrl",
                                               "http://www.vandrell.example/~vrl/docs/versions.txt"};

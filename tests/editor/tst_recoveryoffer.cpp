@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QProcess>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "RunningApp.h"
+#include "editor/CChildFrame.h"
 #include "editor/DiskWatch.h"
 #include "editor/DocumentRecovery.h"
 #include "editor/RecoveryOffer.h"
@@ -16,6 +19,22 @@ namespace {
 
 QStringList recoveryFiles() {
     return QDir(RecoveryFolder::defaultPath()).entryList({"*.vkr"}, QDir::Files, QDir::Name);
+}
+
+// Whether every cell of the offer's list shows its whole text once the dialog is shown.
+bool columnsFit(QDialog& dialog) {
+    auto* list = control<QTreeWidget>(dialog, "files");
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QRect cell = list->visualItemRect(list->topLevelItem(row));
+            const int text =
+                list->fontMetrics().horizontalAdvance(list->topLevelItem(row)->text(column));
+            if (text > list->columnWidth(column) -
+                           2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) ||
+                cell.isEmpty())
+                return false;
+        }
+    return list->header()->length() <= list->viewport()->width();
 }
 
 // Clicks a button of the offer on the rows chosen and returns how many rows it showed.
@@ -103,7 +122,10 @@ void TestRecoveryOffer::decisions() {
         // The offer comes while the program starts: its answer is scripted first.
         TestSupport::clearProfile();
         ScriptedDialogs dialogs;
+        bool fit = false;
         dialogs.handleDialog([&](QDialog& dialog) {
+            dialog.show();
+            fit = columnsFit(dialog);
             rows = decide(dialog, button.toLatin1().constData());
             return dialog.result();
         });
@@ -111,6 +133,7 @@ void TestRecoveryOffer::decisions() {
         QVERIFY(program.started());
         QCOMPARE(rows, 3);
         QCOMPARE(dialogs.dialogsShown.first(), QString("RecoveryOffer"));
+        QVERIFY(fit);
         DocumentManager& documents = program.app().documents();
         if (button == "recoverAll") {
             QCOMPARE(dialogs.messageTexts(),
@@ -128,6 +151,12 @@ void TestRecoveryOffer::decisions() {
             QVERIFY(!open[2]->IsModified());
             QCOMPARE(open[2]->view()->content(), QByteArray("int 20h\r\nret\r\n"));
             QCOMPARE(open[3]->view()->content(), QByteArray("mov ax, 4C00h\r\nret\r\n"));
+            // The untitled document comes back under its caption, the text beside its changed
+            // file under a new one, and File > New hands out neither again.
+            QCOMPARE(open[0]->GetTitle(), QString("kelto3"));
+            QCOMPARE(open[0]->frame()->windowTitle(), QString("kelto3"));
+            QCOMPARE(open[3]->GetTitle(), QString("kelto4"));
+            QCOMPARE(documents.OnFileNew()->GetTitle(), QString("kelto5"));
             // Nothing was written to the files themselves.
             QCOMPARE(QFileInfo(m_kept).size(), 5);
             // Each recovered document keeps its changes in a file of this copy now.
@@ -136,9 +165,8 @@ void TestRecoveryOffer::decisions() {
             for (CKeltoDoc* document : open)
                 if (document->IsModified())
                     QVERIFY(QFileInfo::exists(documents.recovery().filePath(*document)));
-            dialogs.answer(UserDialogs::Answer::No);
-            dialogs.answer(UserDialogs::Answer::No);
-            dialogs.answer(UserDialogs::Answer::No);
+            for (int i = 0; i < 3; ++i)
+                dialogs.answer(UserDialogs::Answer::No);
             QVERIFY(documents.CloseAllDocuments());
         } else {
             QVERIFY(documents.documents().isEmpty());

@@ -27,7 +27,7 @@ int hold(const QString& folderPath) {
         return 2;
     }
     RecoveryState state;
-    state.header.name = "Kelto1";
+    state.header.name = "kelto3";
     state.header.untitled = true;
     state.text = "nop\r\n";
     const QString path = folder.newFilePath();
