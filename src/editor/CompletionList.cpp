@@ -139,6 +139,18 @@ void CompletionList::chosen(const char* entry, int wordStart) {
     m_view.SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
 }
 
+bool CompletionList::wordIsComplete() const {
+    const long caret = m_view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const SymbolWords::Range word = SymbolWords::wordBefore(m_view, caret);
+    const long length = m_view.SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0UL,
+                                             static_cast<void*>(nullptr));
+    QByteArray selected(static_cast<qsizetype>(length) + 1, '\0');
+    m_view.SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0UL, selected.data());
+    selected.truncate(length);
+    return nameOf(QString::fromUtf8(selected))
+               .compare(m_view.textBetween(word.start, word.end), Qt::CaseInsensitive) == 0;
+}
+
 bool CompletionList::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) ||
         !isOpen())
@@ -149,6 +161,14 @@ bool CompletionList::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A word typed out in full ("nop", "mov") is left as typed and Enter starts the next
+        // line, as it would with no list: only a choice that adds to the word takes Enter.
+        if (wordIsComplete()) {
+            if (event->type() == QEvent::KeyPress)
+                m_view.SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+            return QObject::eventFilter(watched, event);
+        }
+        break;
     case Qt::Key_Tab:
     case Qt::Key_Escape:
         break;

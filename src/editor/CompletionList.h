@@ -33,6 +33,8 @@ private:
     void characterAdded(int character);
     void chosen(const char* entry, int wordStart);
     bool isOpen() const;
+    // Whether the entry the list has selected is the word before the caret, case aside.
+    bool wordIsComplete() const;
 
     CKeltoView& m_view;
 };

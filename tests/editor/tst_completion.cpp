@@ -102,6 +102,7 @@ private slots:
     void chosenEntryReplacesTheWord_data();
     void chosenEntryReplacesTheWord();
     void escapeClosesWithoutInserting();
+    void enterAfterAWholeWordStartsALine();
     void choiceOffKeepsTheListClosedUntilAsked();
     void withoutAnIndexOnlyKeywordsAreListed();
 
@@ -227,6 +228,17 @@ void TestCompletion::escapeClosesWithoutInserting() {
     QTest::keyClick(m_view, Qt::Key_Return);
     QCOMPARE(m_view->GetLineCount(), lines + 1);
     QCOMPARE(lineText(m_view, lastLine() - 1), "mai");
+}
+
+// A word typed out in full is kept as typed: Enter closes the list and starts the next line.
+void TestCompletion::enterAfterAWholeWordStartsALine() {
+    typeAtTheEnd("nop");
+    QVERIFY(shownList(m_view));
+    const int lines = m_view->GetLineCount();
+    QTest::keyClick(m_view, Qt::Key_Return);
+    QVERIFY(!m_view->SendScintilla(Sci::SCI_AUTOCACTIVE));
+    QCOMPARE(m_view->GetLineCount(), lines + 1);
+    QCOMPARE(lineText(m_view, lastLine() - 1), "nop");
 }
 
 void TestCompletion::choiceOffKeepsTheListClosedUntilAsked() {
