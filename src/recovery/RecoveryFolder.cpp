@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <algorithm>
+#include <tuple>
 
 #include "platform/Platform.h"
 #include "recovery/RecoveryJournal.h"
@@ -82,9 +83,20 @@ QString RecoveryFolder::newFilePath() {
 QStringList RecoveryFolder::takeLeftBehind() {
     QDir folder(m_path);
     // Links are never followed out of the folder; only its own regular files count.
-    const QFileInfoList files = folder.entryInfoList({"*" + QString(RecoveryJournal::kSuffix)},
-                                                     QDir::Files | QDir::NoSymLinks | QDir::Hidden,
-                                                     QDir::Time | QDir::Reversed);
+    QFileInfoList files = folder.entryInfoList({"*" + QString(RecoveryJournal::kSuffix)},
+                                               QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    // Oldest first; files kept within one tick of the clock come in the order their copy
+    // made them (its session, then the number it gave each).
+    auto number = [](const QFileInfo& file) {
+        const QString name = file.completeBaseName();
+        return name.mid(name.lastIndexOf('-') + 1).toLongLong();
+    };
+    std::sort(files.begin(), files.end(), [&](const QFileInfo& a, const QFileInfo& b) {
+        const auto key = [&](const QFileInfo& file) {
+            return std::tuple(file.lastModified(), sessionOf(file.fileName()), number(file));
+        };
+        return key(a) < key(b);
+    });
     QStringList taken;
     QStringList refused;
     for (const QFileInfo& file : files) {
