@@ -151,8 +151,9 @@ private:
             return;
         if (!QDir().mkpath(QFileInfo(m_path).path()))
             return;
+        // A copy that holds the lock and does not go on (stopped, hung) must not hang this one.
         QLockFile lock(m_path + QLatin1String(".lock"));
-        if (!lock.lock())
+        if (!lock.tryLock(kLockWaitMs))
             return;
         refresh();
         QByteArray bytes;
@@ -166,6 +167,8 @@ private:
         m_cleared = false;
         m_stamp = stampNow();
     }
+
+    static constexpr int kLockWaitMs = 2000;
 
     const QString m_path;
     QMutex m_mutex;

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -241,18 +242,34 @@ private slots:
                  QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     }
 
-    // The file cannot be replaced while a folder stands in its place; what was written then
-    // goes to the file with the next write that can be made.
+    // A write that cannot be made (a folder stands in the file's place, or another copy holds
+    // the profile's lock and does not go on) is kept: it reads back here and goes to the file
+    // with the next write that can be made.
+    void aFailedWriteLosesNothing_data() {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("folder in the file's place") << false;
+        QTest::newRow("lock held by a stopped copy") << true;
+    }
     void aFailedWriteLosesNothing() {
+        QFETCH(bool, locked);
         ProfileKeys::sig.write("kept");
         const QString aside = storePath() + ".aside";
-        QVERIFY(QFile::rename(storePath(), aside));
-        QVERIFY(QDir().mkdir(storePath()));
+        QLockFile lock(storePath() + ".lock");
+        if (locked) {
+            QVERIFY(lock.tryLock());
+        } else {
+            QVERIFY(QFile::rename(storePath(), aside));
+            QVERIFY(QDir().mkdir(storePath()));
+        }
         ProfileKeys::tabstops.write(8);
-        QVERIFY(QFileInfo(storePath()).isDir());
         QCOMPARE(ProfileKeys::tabstops.read(), 8);
-        QVERIFY(QDir().rmdir(storePath()));
-        QVERIFY(QFile::rename(aside, storePath()));
+        QVERIFY(!inTheFile("Settings/tabstops").isValid());
+        if (locked) {
+            lock.unlock();
+        } else {
+            QVERIFY(QDir().rmdir(storePath()));
+            QVERIFY(QFile::rename(aside, storePath()));
+        }
         ProfileKeys::zoom.write(2);
         QCOMPARE(inTheFile("Settings/sig").toString(), QString("kept"));
         QCOMPARE(inTheFile("Settings/tabstops").toInt(), 8);
