@@ -543,7 +543,10 @@ Outcome largeFile(XSession& x, const std::vector<Editor>& list, const BenchHome&
             if (first.empty())
                 return std::nullopt;
             if (&editor == &list.front()) {
-                if (started.keys(XK_y, kKeys).empty())
+                // Measured once the edits are kept for recovery too, which is at most the
+                // default delay of two seconds after the first of them.
+                if (started.keys(XK_y, kKeys).empty() ||
+                    !started.window()->waitUntilQuiet(3000, 60000))
                     return std::nullopt;
                 memory.values.push_back(double(statusKilobytes(started.pid(), "VmHWM")) /
                                         double(statusKilobytes(started.pid(), "VmRSS")));
