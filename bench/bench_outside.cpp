@@ -1,14 +1,22 @@
-// Typing at the end of one 5 MB line of each kind, measured from outside the program as its user
-// meets it: the key goes in through the X server (XTEST) and the repaint is the damage the program
-// then does to its window (XDAMAGE). VKELTO and, where it is installed, Geany run side by side on
-// the same file, and the figure is VKELTO's time over Geany's; without Geany it is VKELTO's
-// own time against what Geany 1.38 took on the reference machine. Run through bench/run.sh.
+// The figures a user feels, measured from outside the program as its user meets them: keys go in
+// through the X server (XTEST), a repaint is the damage the program then does to its window
+// (XDAMAGE), and the windows are found through the window manager's client list when one runs
+// (else among the root window's children). VKELTO and each peer installed (Geany, Kate,
+// Mousepad) are started in turn on the same files in the same run; every figure is the median of
+// kStarts starts, printed with its minimum and maximum, and VKELTO's target is its ratio to the
+// best peer's median, or the reference figure where no peer is installed. Run through
+// bench/run.sh; the names of the figures wanted (longline, workspace, largefile, pgdn) may be
+// given on the command line.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <functional>
+#include <optional>
 
 #include "BenchSupport.h"
+#include "app/AppState.h"
 #include "platform/ProfileKeys.h"
+#include "workspace/WorkspaceFile.h"
 
 #ifdef VKELTO_HAVE_XTEST_XDAMAGE
 #include <X11/Xatom.h>
@@ -24,7 +32,17 @@ using namespace BenchSupport;
 
 namespace {
 
+constexpr int kStarts = 5;
 constexpr int kKeys = 5;
+constexpr int kWorkspaceFiles = 80;
+constexpr qsizetype kWorkspaceFileBytes = 20 * 1024;
+constexpr qsizetype kLargeFileBytes = 45LL << 20;
+constexpr double kPeakOverResident = 1.10;
+// Where no peer is installed: what the best one took on the reference machine.
+constexpr double kWorkspaceReferenceMs = 890;
+constexpr double kLargeFileKeyReferenceMs = 16;
+constexpr double kPageDownReferenceMs = 4.1;
+constexpr double kPageDownOverBestPeer = 1.1;
 
 #ifdef VKELTO_HAVE_XTEST_XDAMAGE
 
@@ -55,13 +73,20 @@ public:
         return waitForDamage(limitMs, [this](const XRectangle& area) { return changes(area); });
     }
 
-    // Waits until the window has been left alone for a while: the load and its repaints done.
-    bool waitUntilQuiet(int quietMs, int limitMs) {
+    // Waits until the window has shown nothing new for a while (a blinking caret is nothing
+    // new); false when it never was quiet within the limit. With a clock, the time of the last
+    // change before the quiet, from when the clock started.
+    bool waitUntilQuiet(int quietMs, int limitMs, const QElapsedTimer* clock = nullptr,
+                        double* lastMs = nullptr) {
+        remember();
         QElapsedTimer limit;
         limit.start();
-        while (limit.elapsed() < limitMs)
-            if (!waitForDamage(quietMs, [](const XRectangle&) { return true; }))
+        while (limit.elapsed() < limitMs) {
+            if (!waitForDamage(quietMs, [this](const XRectangle& area) { return keep(area); }))
                 return true;
+            if (clock && lastMs)
+                *lastMs = msSince(*clock);
+        }
         return false;
     }
 
@@ -94,22 +119,44 @@ private:
     // Whether the damaged area differs from the remembered picture in more than a caret's
     // few pixel columns.
     bool changes(const XRectangle& area) {
-        if (!m_shown || area.x + area.width > m_shown->width ||
-            area.y + area.height > m_shown->height)
+        if (outside(area))
             return true;
+        const Image now(XGetImage(m_display, m_window, area.x, area.y, area.width, area.height,
+                                  AllPlanes, ZPixmap));
+        return now && changedColumns(area, *now) > kCaretColumns;
+    }
+
+    // Takes the damaged area into the remembered picture; true when that was a change.
+    bool keep(const XRectangle& area) {
+        if (outside(area)) {
+            remember();
+            return true;
+        }
         const Image now(XGetImage(m_display, m_window, area.x, area.y, area.width, area.height,
                                   AllPlanes, ZPixmap));
         if (!now)
             return false;
-        int changedColumns = 0;
-        for (int x = 0; x < area.width && changedColumns <= kCaretColumns; ++x)
+        const bool changed = changedColumns(area, *now) > kCaretColumns;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x)
+                XPutPixel(m_shown.get(), area.x + x, area.y + y, XGetPixel(now.get(), x, y));
+        return changed;
+    }
+
+    bool outside(const XRectangle& area) const {
+        return !m_shown || area.x + area.width > m_shown->width ||
+               area.y + area.height > m_shown->height;
+    }
+
+    int changedColumns(const XRectangle& area, XImage& now) const {
+        int changed = 0;
+        for (int x = 0; x < area.width && changed <= kCaretColumns; ++x)
             for (int y = 0; y < area.height; ++y)
-                if (XGetPixel(now.get(), x, y) !=
-                    XGetPixel(m_shown.get(), area.x + x, area.y + y)) {
-                    ++changedColumns;
+                if (XGetPixel(&now, x, y) != XGetPixel(m_shown.get(), area.x + x, area.y + y)) {
+                    ++changed;
                     break;
                 }
-        return changedColumns > kCaretColumns;
+        return changed;
     }
 
     static constexpr int kCaretColumns = 3;
@@ -144,28 +191,20 @@ public:
     std::unique_ptr<WatchedWindow> windowOf(qint64 pid, int limitMs) {
         QElapsedTimer limit;
         limit.start();
-        const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
         while (limit.elapsed() < limitMs) {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned count = 0;
             Window found = 0;
             int foundArea = 0;
-            XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count);
-            for (unsigned i = 0; i < count; ++i) {
+            for (const Window window : topLevelWindows()) {
                 XWindowAttributes attributes;
-                if (!XGetWindowAttributes(m_display, children[i], &attributes) ||
+                if (!XGetWindowAttributes(m_display, window, &attributes) ||
                     attributes.map_state != IsViewable)
                     continue;
                 const int area = attributes.width * attributes.height;
-                if (area > foundArea && windowPid(children[i], pidAtom) == pid) {
-                    found = children[i];
+                if (area > foundArea && cardinal(window, "_NET_WM_PID") == pid) {
+                    found = window;
                     foundArea = area;
                 }
             }
-            if (children)
-                XFree(children);
             if (found && foundArea > 200 * 200)
                 return std::make_unique<WatchedWindow>(m_display, m_damageEvent, found);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -173,7 +212,17 @@ public:
         return nullptr;
     }
 
+    // Activates the window as a click on it would, through the window manager where one runs.
     void focus(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // as a pager asks: the manager does not second-guess it
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
         XRaiseWindow(m_display, window);
         XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
         XSync(m_display, False);
@@ -192,20 +241,55 @@ public:
     }
 
 private:
-    qint64 windowPid(Window window, Atom pidAtom) {
+    Atom atom(const char* name) { return XInternAtom(m_display, name, False); }
+
+    // The window manager's managed windows, whose frames are what the root holds; without a
+    // manager, the root's own children.
+    std::vector<Window> topLevelWindows() {
+        std::vector<Window> windows;
         Atom type = 0;
         int format = 0;
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        qint64 pid = -1;
-        if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &data) == Success &&
-            data && items == 1 && format == 32)
-            pid = static_cast<qint64>(*reinterpret_cast<unsigned long*>(data));
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), atom("_NET_CLIENT_LIST"), 0,
+                               4096, False, XA_WINDOW, &type, &format, &items, &after,
+                               &data) == Success &&
+            data && format == 32) {
+            const auto* list = reinterpret_cast<const unsigned long*>(data);
+            windows.assign(list, list + items);
+        }
         if (data)
             XFree(data);
-        return pid;
+        if (!windows.empty())
+            return windows;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children,
+                       &count) &&
+            children)
+            windows.assign(children, children + count);
+        if (children)
+            XFree(children);
+        return windows;
+    }
+
+    qint64 cardinal(Window window, const char* name) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        qint64 value = -1;
+        if (XGetWindowProperty(m_display, window, atom(name), 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data && items == 1 && format == 32)
+            value = static_cast<qint64>(*reinterpret_cast<unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return value;
     }
 
     Display* m_display;
@@ -213,47 +297,290 @@ private:
     bool m_ready = false;
 };
 
-// The median time from a key typed at the end of the file's one line to the repaint it causes,
-// in a program started for it; -1 when the program did not come up or did not repaint.
-double keyAtTheEnd(XSession& x, const QString& program, const QStringList& arguments,
-                   const QString& home) {
-    QProcess editor;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home);
-    // A folder of its own for the running-copy channel, so that a VKELTO the user has open
-    // does not take the file instead.
-    const QString runtime = QDir(home).filePath("runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment.insert("XDG_RUNTIME_DIR", runtime);
-    editor.setProcessEnvironment(environment);
-    editor.setProgram(program);
-    editor.setArguments(arguments);
-    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    editor.setStandardOutputFile(QProcess::nullDevice());
-    editor.start();
-    std::vector<double> times;
-    if (editor.waitForStarted()) {
-        std::unique_ptr<WatchedWindow> window = x.windowOf(editor.processId(), 60000);
-        if (window && window->waitUntilQuiet(1000, 60000)) {
-            x.focus(window->window());
-            x.press(XK_End, XK_Control_L);
-            window->waitUntilQuiet(1000, 60000);
-            QElapsedTimer timer;
-            for (int key = 0; key < kKeys; ++key) {
-                window->remember();
-                timer.start();
-                x.press(XK_x);
-                if (!window->waitForChange(60000))
-                    break;
-                times.push_back(msSince(timer));
-                window->waitUntilQuiet(500, 60000);
-            }
+// A program measured, and how it is told to open files; VKELTO is given the workspace where
+// there is one, the peers its files.
+struct Editor {
+    QByteArray name;
+    QString program;
+    std::function<QStringList(const QStringList& files, const QString& workspace)> arguments;
+};
+
+// A value of the process's /proc status in kilobytes ("VmRSS", "VmHWM"), or -1.
+long statusKilobytes(qint64 pid, const char* key) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// One start of an editor on the files, with its window found and watched until the program
+// is ended at the end of the scope.
+class Started {
+public:
+    Started(XSession& x, const Editor& editor, const QStringList& files, const QString& workspace,
+            const QString& home)
+        : m_x(x) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home);
+        // A runtime folder of their own, so that a copy the user has open does not take the
+        // files instead, and no session bus: each program runs as a process of its own.
+        const QString runtime = QDir(home).filePath("runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        m_process.setProcessEnvironment(environment);
+        m_process.setProgram(editor.program);
+        m_process.setArguments(editor.arguments(files, workspace));
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_clock.start();
+        m_process.start();
+        if (m_process.waitForStarted())
+            m_window = x.windowOf(m_process.processId(), 60000);
+    }
+    ~Started() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    WatchedWindow* window() const { return m_window.get(); }
+    const QElapsedTimer& clock() const { return m_clock; }
+    qint64 pid() const { return m_process.processId(); }
+
+    // Waits until the program has opened and painted what it was given, then gives it the
+    // keyboard; false when it never settled.
+    bool settle(int limitMs = 120000) {
+        if (!m_window || !m_window->waitUntilQuiet(1000, limitMs))
+            return false;
+        m_x.focus(m_window->window());
+        return m_window->waitUntilQuiet(500, limitMs);
+    }
+
+    // The time from each key to the repaint that shows it, once the repaints of the one before
+    // are done; empty when one did not come.
+    std::vector<double> keys(KeySym key, int count) {
+        std::vector<double> times;
+        QElapsedTimer timer;
+        for (int i = 0; i < count; ++i) {
+            m_window->remember();
+            timer.start();
+            m_x.press(key);
+            if (!m_window->waitForChange(60000))
+                return {};
+            times.push_back(msSince(timer));
+            m_window->waitUntilQuiet(300, 60000);
+        }
+        return times;
+    }
+
+private:
+    XSession& m_x;
+    QProcess m_process;
+    QElapsedTimer m_clock;
+    std::unique_ptr<WatchedWindow> m_window;
+};
+
+// A figure's values over the starts: the median, with the minimum and maximum beside it.
+struct Spread {
+    std::vector<double> values;
+    bool complete() const { return values.size() == kStarts; }
+    double median() const { return BenchSupport::median(values); }
+    QByteArray text(const char* unit) const {
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return QByteArray::number(median(), 'f', 2) + ' ' + unit + " (" +
+               QByteArray::number(*low, 'f', 2) + "-" + QByteArray::number(*high, 'f', 2) + ")";
+    }
+};
+
+// One start's figure, or nothing when the program did not come up or did not repaint.
+using Measure = std::function<std::optional<double>(const Editor&)>;
+
+// What a figure came to, as bench/run.sh counts exit codes.
+enum Outcome { Within = 0, Over = 1, Broken = 2 };
+
+Outcome worse(Outcome a, Outcome b) {
+    return std::max(a, b);
+}
+
+Outcome outcome(bool within) {
+    return within ? Within : Over;
+}
+
+// Measures VKELTO and each peer kStarts times, taking turns, and prints each one's median; the
+// figure is VKELTO's median over the best peer's, or over the reference where none ran.
+// A ratio below the target of 1 is ahead of the best peer.
+Outcome compare(const QByteArray& name, const std::vector<Editor>& editors, const Measure& measure,
+                double reference, double ratioTarget = 1.0) {
+    std::vector<Spread> spreads(editors.size());
+    for (int start = 0; start < kStarts; ++start)
+        for (size_t i = 0; i < editors.size(); ++i)
+            if (const std::optional<double> value = measure(editors[i]))
+                spreads[i].values.push_back(*value);
+    if (!spreads[0].complete())
+        return Broken;
+    std::printf("%s\n", name.constData());
+    double best = -1;
+    QByteArray bestName = "the reference machine's best peer";
+    for (size_t i = 0; i < editors.size(); ++i) {
+        if (!spreads[i].complete()) {
+            std::printf("  %-10s did not run to its end in every start\n",
+                        editors[i].name.constData());
+            continue;
+        }
+        std::printf("  %-10s %s\n", editors[i].name.constData(), spreads[i].text("ms").constData());
+        if (i > 0 && (best < 0 || spreads[i].median() < best)) {
+            best = spreads[i].median();
+            bestName = editors[i].name;
         }
     }
-    editor.kill();
-    editor.waitForFinished();
-    return times.size() == kKeys ? median(times) : -1;
+    std::fflush(stdout);
+    if (best <= 0)
+        best = reference;
+    return outcome(figure(name + ", VKELTO over " + bestName, spreads[0].median() / best, "ratio",
+                          ratioTarget));
+}
+
+std::vector<Editor> editors(const QString& home) {
+    std::vector<Editor> list{
+        {"VKELTO", QDir(QCoreApplication::applicationDirPath()).filePath("vkelto"),
+         [](const QStringList& files, const QString& workspace) {
+             return workspace.isEmpty() ? QStringList{"--open"} + files
+                                        : QStringList{"--open-workspace", workspace};
+         }}};
+    const QString geany = QStandardPaths::findExecutable("geany");
+    if (!geany.isEmpty())
+        list.push_back({"Geany", geany, [home](const QStringList& files, const QString&) {
+                            return QStringList{"-i", "-c", QDir(home).filePath("geany")} + files;
+                        }});
+    const QString kate = QStandardPaths::findExecutable("kate");
+    if (!kate.isEmpty())
+        list.push_back({"Kate", kate, [](const QStringList& files, const QString&) {
+                            return QStringList{"--startanon"} + files;
+                        }});
+    const QString mousepad = QStandardPaths::findExecutable("mousepad");
+    if (!mousepad.isEmpty())
+        list.push_back({"Mousepad", mousepad, [](const QStringList& files, const QString&) {
+                            return QStringList{"--disable-server"} + files;
+                        }});
+    return list;
+}
+
+// Typing at the end of one 5 MB line of each kind.
+Outcome longLines(XSession& x, const std::vector<Editor>& list, const BenchHome& home) {
+    Outcome result = Within;
+    for (const char* kind : kLongLineKinds) {
+        const QString file = home.filePath(QStringLiteral("oneline-%1.asm").arg(kind));
+        if (!writeFile(file, longLine(kind, 5 * 1024 * 1024)))
+            return Broken;
+        result = worse(result, compare(
+                                   QByteArray("key at the end of a 5 MB line, ") + kind, list,
+                                   [&](const Editor& editor) -> std::optional<double> {
+                                       Started started(x, editor, {file}, {}, home.path());
+                                       if (!started.settle())
+                                           return std::nullopt;
+                                       x.press(XK_End, XK_Control_L);
+                                       started.window()->waitUntilQuiet(1000, 60000);
+                                       const std::vector<double> times = started.keys(XK_x, kKeys);
+                                       return times.empty() ? std::nullopt
+                                                            : std::optional(median(times));
+                                   },
+                                   kGeanyLongLineMs));
+    }
+    return result;
+}
+
+// From the start to the last repaint before the window stays quiet: every file open and shown.
+Outcome workspace(XSession& x, const std::vector<Editor>& list, const BenchHome& home) {
+    AppState record;
+    record.workspace.marker = WorkspaceRecord::kOpenMarker;
+    QStringList files;
+    for (int i = 0; i < kWorkspaceFiles; ++i) {
+        files << home.filePath(QString("file%1.asm").arg(i));
+        if (!writeSource(files.last(), kWorkspaceFileBytes) ||
+            !WorkspaceFile::AppendWorkspaceEntry(record, files.last().toLocal8Bit()).isEmpty())
+            return Broken;
+    }
+    const QString file = home.filePath("big.klw");
+    if (!WorkspaceFile::CreateWorkspaceFile(record, file).isEmpty())
+        return Broken;
+    return compare(
+        "80-file workspace, start to every file open and painted", list,
+        [&](const Editor& editor) -> std::optional<double> {
+            Started started(x, editor, files, file, home.path());
+            double last = -1;
+            if (!started.window() ||
+                !started.window()->waitUntilQuiet(1500, 120000, &started.clock(), &last) ||
+                last < 0)
+                return std::nullopt;
+            return last;
+        },
+        kWorkspaceReferenceMs);
+}
+
+// The first key after Ctrl+End in a 45 MB file; for VKELTO also its peak memory over its
+// resident memory after a few more edits.
+Outcome largeFile(XSession& x, const std::vector<Editor>& list, const BenchHome& home) {
+    const QString file = home.filePath("large.asm");
+    if (!writeSource(file, kLargeFileBytes))
+        return Broken;
+    Spread memory;
+    const Outcome key = compare(
+        "first key after Ctrl+End in a 45 MB file", list,
+        [&](const Editor& editor) -> std::optional<double> {
+            Started started(x, editor, {file}, {}, home.path());
+            if (!started.settle(300000))
+                return std::nullopt;
+            x.press(XK_End, XK_Control_L);
+            started.window()->waitUntilQuiet(1000, 60000);
+            const std::vector<double> first = started.keys(XK_x, 1);
+            if (first.empty())
+                return std::nullopt;
+            if (&editor == &list.front()) {
+                // Measured once the edits are kept for recovery too, which is at most the
+                // default delay of two seconds after the first of them.
+                if (started.keys(XK_y, kKeys).empty() ||
+                    !started.window()->waitUntilQuiet(3000, 60000))
+                    return std::nullopt;
+                memory.values.push_back(double(statusKilobytes(started.pid(), "VmHWM")) /
+                                        double(statusKilobytes(started.pid(), "VmRSS")));
+            }
+            return first.front();
+        },
+        kLargeFileKeyReferenceMs);
+    if (!memory.complete())
+        return Broken;
+    return worse(key, outcome(figure("VKELTO's peak over resident memory after edits, 45 MB",
+                                     memory.median(), "ratio", kPeakOverResident)));
+}
+
+// PgDn through a source with its colours on, from the key to the repaint.
+Outcome pageDown(XSession& x, const std::vector<Editor>& list, const BenchHome& home) {
+    const QString file = home.filePath("pages.asm");
+    if (!writeSource(file, 1024 * 1024))
+        return Broken;
+    ProfileKeys::useformatting.write(1);
+    ProfileKeys::CFComment.write(1);
+    ProfileKeys::CFDirectives.write(2);
+    ProfileKeys::CFInstructions.write(4);
+    ProfileKeys::CFRegisters.write(5);
+    ProfileKeys::CFSymbols.write(3);
+    return compare(
+        "PgDn to repaint, colours on", list,
+        [&](const Editor& editor) -> std::optional<double> {
+            Started started(x, editor, {file}, {}, home.path());
+            if (!started.settle())
+                return std::nullopt;
+            const std::vector<double> times = started.keys(XK_Next, kKeys * 2);
+            return times.empty() ? std::nullopt : std::optional(median(times));
+        },
+        kPageDownReferenceMs, kPageDownOverBestPeer);
 }
 
 #endif
@@ -266,45 +593,23 @@ int main(int argc, char* argv[]) {
 #ifdef VKELTO_HAVE_XTEST_XDAMAGE
     XSession x;
     if (platform() != "xcb" || !x.ready()) {
-        std::printf("key at the end of a 5 MB line, from outside: needs an X server with XTEST "
-                    "and DAMAGE [%s]\n",
+        std::printf("figures from outside: need an X server with XTEST and DAMAGE [%s]\n",
                     platform().constData());
         return 0;
     }
     ProfileKeys::fullpath.write(QCoreApplication::applicationDirPath());
-    const QString geany = QStandardPaths::findExecutable("geany");
-    // The kinds of line named on the command line, else all of them.
+    const std::vector<Editor> list = editors(home.path());
     const QStringList only = application.arguments().mid(1);
-    bool ok = true;
-    for (const char* kind : kLongLineKinds) {
-        if (!only.isEmpty() && !only.contains(kind))
-            continue;
-        const QByteArray name = QByteArray("key at the end of a 5 MB line, ") + kind;
-        const QString file = QDir(home.path()).filePath(QStringLiteral("oneline-%1.asm").arg(kind));
-        if (!writeFile(file, longLine(kind, 5 * 1024 * 1024)))
-            return 2;
-        const double ours =
-            keyAtTheEnd(x, QDir(QCoreApplication::applicationDirPath()).filePath("vkelto"),
-                        {"--open", file}, home.path());
-        if (ours < 0)
-            return 2;
-        if (geany.isEmpty()) {
-            ok &= figure(name + ", from outside", ours, "ms", kGeanyLongLineMs);
-            continue;
-        }
-        note(name + ", from outside", ours, "ms");
-        const double theirs = keyAtTheEnd(
-            x, geany, {"-i", "-c", QDir(home.path()).filePath("geany"), file}, home.path());
-        if (theirs <= 0)
-            return 2;
-        note("same in Geany, from outside", theirs, "ms");
-        ok &= figure(QByteArray("5 MB line, ") + kind + ", VKELTO over Geany", ours / theirs,
-                     "ratio", 1);
-    }
-    return ok ? 0 : 1;
+    auto wanted = [&only](const char* name) { return only.isEmpty() || only.contains(name); };
+    Outcome result = Within;
+    for (const auto& [name, measure] :
+         {std::pair{"longline", &longLines}, std::pair{"workspace", &workspace},
+          std::pair{"largefile", &largeFile}, std::pair{"pgdn", &pageDown}})
+        if (wanted(name))
+            result = worse(result, measure(x, list, home));
+    return result;
 #else
-    std::printf("key at the end of a 5 MB line, from outside: built without XTEST and DAMAGE "
-                "[%s]\n",
+    std::printf("figures from outside: built without XTEST and DAMAGE [%s]\n",
                 platform().constData());
     return 0;
 #endif

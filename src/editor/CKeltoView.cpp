@@ -182,9 +182,11 @@ void CKeltoView::beginContent(qint64 expectedBytes) {
     // up to date while a large text goes in.
     releaseCharacterIndex();
     SendScintilla(SCI_CLEARALL);
-    // Room for the whole text at once: growing the buffer block by block would copy it, and
-    // for a moment hold it twice.
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(expectedBytes, 0) + 1));
+    // Room for the whole text at once and for the typing that follows: growing the buffer would
+    // copy it, and for a moment hold it twice, block by block while loading or at the first key.
+    const qint64 bytes = std::max<qint64>(expectedBytes, 0);
+    SendScintilla(SCI_ALLOCATE,
+                  static_cast<unsigned long>(bytes + std::max<qint64>(bytes / 64, 4096)));
     failOnBadAlloc();
 }
 

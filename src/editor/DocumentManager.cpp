@@ -29,12 +29,19 @@ QString canonical(const QString& path) {
 }
 
 const RecentList kRecentFiles(ProfileKeys::kRecentFileList, "File", ProfileKeys::kRecentFileCount);
+// Longer than a workspace's files take one after another, short enough that another copy
+// started by hand sees the list.
+constexpr int kOpeningsOverMs = 100;
 
 } // namespace
 
 DocumentManager::DocumentManager(QObject* parent)
     : QObject(parent), m_findReplace(new FindReplace(this)), m_diskWatch(new DiskWatch(*this)),
-      m_recovery(new DocumentRecovery(*m_diskWatch, this)) {}
+      m_recovery(new DocumentRecovery(*m_diskWatch, this)) {
+    m_recentFilesWritten.setSingleShot(true);
+    m_recentFilesWritten.setInterval(kOpeningsOverMs);
+    connect(&m_recentFilesWritten, &QTimer::timeout, this, [this] { m_recentFileWrites.reset(); });
+}
 
 void DocumentManager::setMdiArea(QMdiArea* area) {
     m_area = area;
@@ -404,6 +411,9 @@ QStringList DocumentManager::recentFiles() const {
 }
 
 void DocumentManager::addRecentFile(const QString& path) {
+    if (!m_recentFileWrites)
+        m_recentFileWrites.emplace();
+    m_recentFilesWritten.start();
     kRecentFiles.add(path);
 }
 

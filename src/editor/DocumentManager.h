@@ -6,10 +6,13 @@
 #include <QStatusBar>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "editor/TextFile.h"
 #include "editor/ViewCommands.h"
+#include "platform/Profile.h"
 
 struct CaretStatus;
 class CChildFrame;
@@ -133,7 +136,12 @@ private:
     CChildFrame* nextWindowAfter(const CChildFrame* closing) const;
     // Asks "Save changes to ...?"; false when the user cancelled or the save failed.
     bool SaveModified(CKeltoDoc& document);
+    // Files opened one after another (a workspace, a command line) are on the recent-file list
+    // at once and in the profile once the run of openings is over: one rewrite of the profile
+    // instead of one per file.
     void addRecentFile(const QString& path);
+    std::optional<Profile::Batch> m_recentFileWrites;
+    QTimer m_recentFilesWritten;
 
     QMdiArea* m_area = nullptr;
     SymbolIndex* m_symbols = nullptr;

@@ -272,10 +272,14 @@ void appendEscapedValue(const QString& text, bool bytes, QByteArray& out) {
     }
 }
 
-// QSettings doubles a leading "@" so that its own "@Type(...)" forms stay apart from text.
+// QSettings doubles a leading "@" so that its own "@Type(...)" forms stay apart from text, and
+// writes a text holding a NUL character in its "@String(...)" form.
 QString plainText(QString text) {
+    static constexpr QLatin1StringView kStringPrefix("@String(");
     if (text.startsWith(QLatin1StringView("@@")))
         text.remove(0, 1);
+    else if (text.startsWith(kStringPrefix) && text.endsWith(')'))
+        text = text.sliced(kStringPrefix.size()).chopped(1);
     return text;
 }
 
@@ -293,14 +297,8 @@ void appendValue(const QVariant& value, QByteArray& out) {
 
 } // namespace
 
-QSettings::Format ProfileFormat::format() {
-    static const QSettings::Format registered =
-        QSettings::registerFormat("conf", &ProfileFormat::read, &ProfileFormat::write);
-    return registered;
-}
-
-// Always true: QSettings drops every key of a file whose reader fails, and the next write would
-// then lose them all. A line that is not "key=value" is passed over instead.
+// Always true: a reader that failed would leave the profile empty, and the next write would then
+// lose every key. A line that is not "key=value" is passed over instead.
 bool ProfileFormat::read(QIODevice& device, QSettings::SettingsMap& map) {
     const QByteArray contents = device.readAll();
     QByteArrayView data(contents);

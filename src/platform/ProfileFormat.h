@@ -10,9 +10,6 @@
 // QSettings writes it, so a file it wrote reads the same; anything else is the text it shows.
 namespace ProfileFormat {
 
-// The format, registered with QSettings the first time it is asked for.
-QSettings::Format format();
-
 bool read(QIODevice& device, QSettings::SettingsMap& map);
 // Values of our own writing: numbers and strings become their text ("@" doubled at the start),
 // a QByteArray the "@ByteArray(...)" form QSettings uses, so bytes keep their own form.

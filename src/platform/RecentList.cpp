@@ -17,6 +17,8 @@ QStringList RecentList::paths() const {
 }
 
 void RecentList::store(const QStringList& paths) const {
+    // One rewrite of the profile for the whole list, and never half a list in the file.
+    const Profile::Batch batch;
     for (int i = 0; i < m_size; ++i)
         Profile::WriteProfileString(m_section, key(i), i < paths.size() ? paths[i] : QString());
 }

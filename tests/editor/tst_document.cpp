@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
 #include "mainframe/CMainFrame.h"
+#include "platform/Profile.h"
 #include "platform/ProfileKeys.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceRecord.h"
@@ -643,6 +645,25 @@ private slots:
         QVERIFY(run(Cmd::RecentFile1 + 3));
         QCOMPARE(documents().activeDocument()->GetPathName(), path("2.asm"));
         QCOMPARE(documents().recentFiles().first(), path("2.asm"));
+    }
+
+    // Files opened one after another reach the profile's file together once the run is over,
+    // where another copy of the program reads them.
+    void recentFilesOfARunOfOpeningsReachTheProfile() {
+        TestSupport::StartedApp started;
+        for (const char* name : {"a.asm", "b.asm", "c.asm"})
+            QVERIFY(documents().OpenDocumentFile(write(name, "nop\r\n")));
+        const QStringList expected{path("c.asm"), path("b.asm"), path("a.asm")};
+        QCOMPARE(documents().recentFiles(), expected);
+        const QString profile = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                          Profile::kOrganisation, Profile::kApplication)
+                                    .fileName();
+        auto inTheFile = [&profile](int number) {
+            return QSettings(profile, QSettings::IniFormat)
+                .value(QString("%1/File%2").arg(ProfileKeys::kRecentFileList).arg(number))
+                .toString();
+        };
+        QTRY_COMPARE(QStringList({inTheFile(1), inTheFile(2), inTheFile(3)}), expected);
     }
 };
 
