@@ -19,11 +19,15 @@
 
 namespace BenchSupport {
 
-// A temporary folder that also holds the profile, so that the user's settings are neither read
-// nor changed. Made before the application object, which reads the configuration folder.
+// A temporary folder that also holds the profile and the recovery files, so that the user's
+// settings and state are neither read nor changed. Made before the application object, which
+// reads the configuration folder.
 class BenchHome {
 public:
-    BenchHome() { qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath("config").toLocal8Bit()); }
+    BenchHome() {
+        qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath("config").toLocal8Bit());
+        qputenv("XDG_STATE_HOME", QDir(m_dir.path()).filePath("state").toLocal8Bit());
+    }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
 

@@ -210,8 +210,6 @@ bool recoveryCostOfAKey(CKeltoApp& app, const QString& folder) {
 
 int main(int argc, char* argv[]) {
     BenchHome home;
-    // The recovery files of the documents typed into stay with the benchmark.
-    qputenv("XDG_STATE_HOME", home.filePath("state").toLocal8Bit());
     QApplication application(argc, argv);
     ProfileKeys::fullpath.write(QCoreApplication::applicationDirPath());
     ProfileKeys::useformatting.write(1);

@@ -62,8 +62,11 @@ void showReturnCode(int result) {
     UserDialogs::message(QString::asprintf("Return code: %04X", result));
 }
 
-void showNoErrors(qint64 elapsedMs, const QString& program) {
-    CNoErrorsDialog dialog(BuildCommands::formatElapsed(elapsedMs),
+void showNoErrors(const AssemblerState& state, qint64 elapsedMs, const QString& program) {
+    CNoErrorsDialog dialog(state.buildOutput.assemblerKind == ProfileKeys::kAssemblerNasm
+                               ? QStringLiteral("NASM")
+                               : QStringLiteral("KELTO"),
+                           BuildCommands::formatElapsed(elapsedMs),
                            BuildCommands::executableSize(program), QApplication::activeWindow());
     UserDialogs::current().run(dialog);
 }
@@ -185,7 +188,7 @@ void BuildCommands::Assemble(AssemblerState& state, DocumentManager& documents,
     const TimedRun run = runTimed(state, documents, AssemblyPurpose::Assemble, *source);
     if (run.result == 0) {
         const QString program = withExtension(*source, "com");
-        showNoErrors(run.elapsedMs, program);
+        showNoErrors(state, run.elapsedMs, program);
         // The program keeps the source's spelling: file names here are case-sensitive.
         state.workspace.built = 0;
         if (!state.workspace.isLoaded() && source->toLower().endsWith(".asm") &&
@@ -216,7 +219,7 @@ void BuildCommands::Build(AssemblerState& state, DocumentManager& documents) {
                                   recordText(state.workspace.source), target);
     if (run.result == 0) {
         const QString program = programOfTarget(target);
-        showNoErrors(run.elapsedMs, program);
+        showNoErrors(state, run.elapsedMs, program);
         keepWarnings(state, documents);
         // Execute runs what the build made when it made a program; a build of an object
         // file leaves the program of the last Assemble in place.

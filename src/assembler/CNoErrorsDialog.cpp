@@ -10,12 +10,13 @@
 
 using DialogControls::readOnlyBox;
 
-CNoErrorsDialog::CNoErrorsDialog(const QString& elapsed, const QString& size, QWidget* parent)
+CNoErrorsDialog::CNoErrorsDialog(const QString& assembler, const QString& elapsed,
+                                 const QString& size, QWidget* parent)
     : QDialog(parent) {
     setObjectName(Control::Dialog);
     setWindowTitle("No Errors Returned");
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel("KELTO found no errors with your code.", this);
+    auto* text = new QLabel(assembler + " found no errors with your code.", this);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     auto* boxes = new QFormLayout;

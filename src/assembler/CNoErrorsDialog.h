@@ -15,5 +15,7 @@ public:
         static constexpr const char* Ok = "1";
     };
 
-    CNoErrorsDialog(const QString& elapsed, const QString& size, QWidget* parent = nullptr);
+    // assembler: the name of the assembler that found no errors ("KELTO", "NASM").
+    CNoErrorsDialog(const QString& assembler, const QString& elapsed, const QString& size,
+                    QWidget* parent = nullptr);
 };

@@ -464,7 +464,7 @@ private slots:
     void theNoErrorsBoxesShowTheirWholeTexts() {
         const QString elapsed = BuildCommands::formatElapsed(61001);
         const QString size = "Error getting file status";
-        CNoErrorsDialog dialog(elapsed, size);
+        CNoErrorsDialog dialog("KELTO", elapsed, size);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         for (const auto& [name, text] :

@@ -170,9 +170,14 @@ class TestNasm : public QObject {
     };
     static void expectNoErrors(ScriptedDialogs& dialogs, NoErrors& seen) {
         dialogs.handleDialog([&seen](QDialog& dialog) {
-            seen.shown = dialog.objectName() == "172";
+            seen.shown = dialog.objectName() == CNoErrorsDialog::Control::Dialog;
             seen.size =
                 dialog.findChild<QLineEdit*>(CNoErrorsDialog::Control::ExecutableSize)->text();
+            // The dialog names the assembler that ran.
+            const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+            seen.shown = seen.shown && std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+                             return label->text() == "NASM found no errors with your code.";
+                         });
             return QDialog::Accepted;
         });
     }

@@ -57,8 +57,10 @@ bool TestSupport::usePrivateXServer() {
 #endif
         close(channel[0]);
         const QByteArray fd = QByteArray::number(channel[1]);
+        // -noreset: the server stays up between its clients, so a program started just as
+        // the last one left can still connect.
         execl(server.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0",
-              "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+              "1280x1024x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(channel[1]);
