@@ -25,19 +25,9 @@ NameTable::NameTable(QList<Symbol> symbols) : m_symbols(std::move(symbols)) {
         if (m_symbols[i].kind != SymbolKind::Include)
             m_byHash.push_back({hash(m_symbols[i].name), int(i)});
     std::sort(m_byHash.begin(), m_byHash.end(), byHash);
-    size_t runStart = 0;
-    // A slot is a first spelling unless one found before it in its run of one hash has its name:
-    // a name defined many times (a local label in every procedure) makes a long run of one name.
-    for (size_t slot = 0; slot < m_byHash.size(); ++slot) {
-        const Slot& current = m_byHash[slot];
-        if (slot == 0 || m_byHash[slot - 1].hash != current.hash)
-            runStart = m_firstSpellings.size();
-        const QString& name = m_symbols[current.position].name;
-        if (std::none_of(
-                m_firstSpellings.cbegin() + qsizetype(runStart), m_firstSpellings.cend(),
-                [&](const Slot& first) { return sameName(m_symbols[first.position].name, name); }))
-            m_firstSpellings.push_back(current);
-    }
+    m_firstSpellings = firstOfEachName(m_byHash, [this](const Slot& slot) -> const QString& {
+        return m_symbols[slot.position].name;
+    });
     std::sort(m_firstSpellings.begin(), m_firstSpellings.end(),
               [](const Slot& a, const Slot& b) { return a.position < b.position; });
 }

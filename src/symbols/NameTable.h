@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 #include "symbols/Symbol.h"
@@ -39,6 +40,24 @@ public:
 
     static quint32 hash(QStringView name);
     static bool sameName(QStringView a, QStringView b);
+    // Of items sorted by the hash of their names, those whose name no earlier item has: the
+    // earlier ones with the name share its hash, and a name met many times (a local label in
+    // every procedure) is compared with the few distinct names of its hash, not with each item.
+    template <typename Item, typename NameOf>
+    static std::vector<Item> firstOfEachName(const std::vector<Item>& byHash, NameOf nameOf) {
+        std::vector<Item> firsts;
+        size_t hashStart = 0;
+        for (size_t i = 0; i < byHash.size(); ++i) {
+            if (i == 0 || byHash[i - 1].hash != byHash[i].hash)
+                hashStart = firsts.size();
+            const auto sameAsThis = [&](const Item& first) {
+                return sameName(nameOf(first), nameOf(byHash[i]));
+            };
+            if (std::none_of(firsts.cbegin() + qsizetype(hashStart), firsts.cend(), sameAsThis))
+                firsts.push_back(byHash[i]);
+        }
+        return firsts;
+    }
 
 private:
     QList<Symbol> m_symbols;

@@ -150,8 +150,8 @@ QStringList SymbolIndex::files() const {
 QStringList SymbolIndex::names() const {
     if (m_names)
         return *m_names;
-    // Every file's first spellings, by hash: within a run of one hash, the first spelling of
-    // each name in file order wins.
+    // Every file's first spellings, by hash and then file order, so that the first file's
+    // spelling of a name wins.
     struct Spelling {
         quint32 hash;
         int file;
@@ -165,7 +165,7 @@ QStringList SymbolIndex::names() const {
     QList<const NameTable*> tables;
     std::vector<Spelling> spellings;
     for (const QString& path : paths) {
-        const NameTable& table = m_entries.value(path)->names;
+        const NameTable& table = (*m_entries.constFind(path))->names;
         for (const NameTable::Slot& slot : table.firstSpellings())
             spellings.push_back({slot.hash, int(tables.size()), slot.position});
         tables << &table;
@@ -174,17 +174,7 @@ QStringList SymbolIndex::names() const {
         return tables[spelling.file]->symbols()[spelling.position].name;
     };
     std::sort(spellings.begin(), spellings.end());
-    std::vector<Spelling> distinct;
-    size_t runStart = 0;
-    for (size_t i = 0; i < spellings.size(); ++i) {
-        if (i == 0 || spellings[i - 1].hash != spellings[i].hash)
-            runStart = distinct.size();
-        if (std::none_of(distinct.cbegin() + qsizetype(runStart), distinct.cend(),
-                         [&](const Spelling& first) {
-                             return NameTable::sameName(nameOf(first), nameOf(spellings[i]));
-                         }))
-            distinct.push_back(spellings[i]);
-    }
+    std::vector<Spelling> distinct = NameTable::firstOfEachName(spellings, nameOf);
     std::sort(distinct.begin(), distinct.end(), [](const Spelling& a, const Spelling& b) {
         return std::tie(a.file, a.position) < std::tie(b.file, b.position);
     });
