@@ -5,6 +5,10 @@
 #include <cstring>
 #include <functional>
 
+#include "symbols/SymbolReader.h"
+
+using SymbolReader::isNameCharacter;
+
 namespace {
 
 char folded(char c) {
@@ -45,11 +49,6 @@ QString decoded(QByteArrayView bytes) {
 }
 
 } // namespace
-
-bool SymbolReferences::isNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '@' || c == '$' || c == '?' || c == '.';
-}
 
 QString SymbolReferences::nameAt(const QString& line, int character) {
     auto isName = [](QChar c) { return c.unicode() < 128 && isNameCharacter(char(c.unicode())); };

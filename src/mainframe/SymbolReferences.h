@@ -9,9 +9,6 @@
 // The places of a symbol's name in source text, as rows of the Find Results pane.
 namespace SymbolReferences {
 
-// Whether the byte may be part of a symbol's name, as the assembler reads names.
-bool isNameCharacter(char c);
-
 // The name at the character index in the line (touching it from either side), or "".
 QString nameAt(const QString& line, int character);
 

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <algorithm>
 
-struct SymbolIndex::Read {
-    QString path;
-    quint64 revision = 0;
+#include "symbols/NameTable.h"
+
+struct SymbolIndex::FileSymbols {
     FileState state = FileState::NotIndexed;
-    QList<Symbol> symbols;
+    NameTable names;
     QList<Include> includes;
 };
 
@@ -21,18 +21,14 @@ bool isBinary(const QByteArray& bytes) {
     return QByteArrayView(bytes).first(std::min(bytes.size(), kBinaryProbeBytes)).contains('\0');
 }
 
-QString folded(const QString& name) {
-    return name.toCaseFolded();
-}
+// Freeing what a worker no longer needs goes before reading more.
+constexpr int kReleasePriority = 1;
 
 // Everything a worker needs, copied when the read is asked for, so it shares nothing with the
 // index while it runs.
 struct Job {
     QString path;
     QHash<QString, QByteArray> texts;
-    // The files the index already holds: an include that names one is resolved without
-    // reading it again.
-    QSet<QString> known;
     QHash<QString, quint64> revisions;
     QString includeFolder;
     SymbolReader::Options options;
@@ -119,12 +115,11 @@ void SymbolIndex::forgetText(const QString& path) {
 }
 
 QList<SymbolIndex::Definition> SymbolIndex::definitions(const QString& name) const {
-    const QString key = folded(name);
+    const NameTable::Key key(name);
     QList<Definition> found;
-    for (const QString& path : m_byName.value(key))
-        for (const Symbol& symbol : m_entries.value(path).symbols)
-            if (symbol.kind != SymbolKind::Include && folded(symbol.name) == key)
-                found.append({path, symbol});
+    for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry)
+        for (const Symbol& symbol : (*entry)->names.named(key))
+            found.append({entry.key(), symbol});
     std::sort(found.begin(), found.end(), [](const Definition& a, const Definition& b) {
         return a.path != b.path ? a.path < b.path : a.symbol.line < b.symbol.line;
     });
@@ -132,15 +127,18 @@ QList<SymbolIndex::Definition> SymbolIndex::definitions(const QString& name) con
 }
 
 QList<Symbol> SymbolIndex::symbolsOf(const QString& path) const {
-    return m_entries.value(normalPath(path)).symbols;
+    const FileResult entry = m_entries.value(normalPath(path));
+    return entry ? entry->names.symbols() : QList<Symbol>();
 }
 
 QList<SymbolIndex::Include> SymbolIndex::includesOf(const QString& path) const {
-    return m_entries.value(normalPath(path)).includes;
+    const FileResult entry = m_entries.value(normalPath(path));
+    return entry ? entry->includes : QList<Include>();
 }
 
 SymbolIndex::FileState SymbolIndex::stateOf(const QString& path) const {
-    return m_entries.value(normalPath(path)).state;
+    const FileResult entry = m_entries.value(normalPath(path));
+    return entry ? entry->state : FileState::NotIndexed;
 }
 
 QStringList SymbolIndex::files() const {
@@ -150,20 +148,42 @@ QStringList SymbolIndex::files() const {
 }
 
 QStringList SymbolIndex::names() const {
-    QStringList spelled;
-    for (const QString& path : files()) {
-        for (const Symbol& symbol : m_entries.value(path).symbols)
-            if (symbol.kind != SymbolKind::Include)
-                spelled << symbol.name;
-    }
-    QSet<QString> seen;
-    QStringList distinct;
-    for (const QString& name : std::as_const(spelled))
-        if (!seen.contains(folded(name))) {
-            seen.insert(folded(name));
-            distinct << name;
+    if (m_names)
+        return *m_names;
+    // Every file's first spellings, by hash and then file order, so that the first file's
+    // spelling of a name wins.
+    struct Spelling {
+        quint32 hash;
+        int file;
+        int position;
+        bool operator<(const Spelling& other) const {
+            return std::tie(hash, file, position) <
+                   std::tie(other.hash, other.file, other.position);
         }
-    return distinct;
+    };
+    const QStringList paths = files();
+    QList<const NameTable*> tables;
+    std::vector<Spelling> spellings;
+    for (const QString& path : paths) {
+        const NameTable& table = (*m_entries.constFind(path))->names;
+        for (const NameTable::Slot& slot : table.firstSpellings())
+            spellings.push_back({slot.hash, int(tables.size()), slot.position});
+        tables << &table;
+    }
+    const auto nameOf = [&tables](const Spelling& spelling) -> const QString& {
+        return tables[spelling.file]->symbols()[spelling.position].name;
+    };
+    std::sort(spellings.begin(), spellings.end());
+    std::vector<Spelling> distinct = NameTable::firstOfEachName(spellings, nameOf);
+    std::sort(distinct.begin(), distinct.end(), [](const Spelling& a, const Spelling& b) {
+        return std::tie(a.file, a.position) < std::tie(b.file, b.position);
+    });
+    QStringList found;
+    found.reserve(qsizetype(distinct.size()));
+    for (const Spelling& spelling : distinct)
+        found << nameOf(spelling);
+    m_names = std::make_shared<const QStringList>(found);
+    return found;
 }
 
 void SymbolIndex::scheduleEverything() {
@@ -186,9 +206,6 @@ void SymbolIndex::schedule(const QString& path) {
     Job job;
     job.path = path;
     job.texts = m_texts;
-    for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry)
-        if (entry->state == FileState::Indexed || entry->state == FileState::Binary)
-            job.known.insert(entry.key());
     job.revisions = m_revisions;
     job.includeFolder = m_includeFolder;
     job.options = m_options;
@@ -202,58 +219,68 @@ void SymbolIndex::schedule(const QString& path) {
             std::optional<QByteArray> content;
         };
         QList<Pending> pending{{job.path, job.contentOf(job.path)}};
-        if (pending[0].content)
+        if (pending[0].content) {
             visited.insert(job.path);
+            m_known.claim(job.path, epoch);
+        }
         // Breadth first, each file once: an include loop ends where it comes back.
         while (!pending.isEmpty()) {
             const Pending file = pending.takeFirst();
-            Read read;
-            read.path = file.path;
-            read.revision = job.revisions.value(file.path);
+            auto result = std::make_shared<FileSymbols>();
+            QList<Symbol> symbols;
             if (!file.content) {
-                read.state = FileState::Unreadable;
+                result->state = FileState::Unreadable;
             } else if (isBinary(*file.content)) {
-                read.state = FileState::Binary;
+                result->state = FileState::Binary;
             } else {
-                read.state = FileState::Indexed;
-                read.symbols = SymbolReader::read(*file.content, job.options);
+                result->state = FileState::Indexed;
+                symbols = SymbolReader::read(*file.content, job.options);
             }
-            for (const Symbol& symbol : std::as_const(read.symbols)) {
+            for (const Symbol& symbol : std::as_const(symbols)) {
                 if (symbol.kind != SymbolKind::Include)
                     continue;
                 Include include{symbol.line, symbol.includeTarget, {}};
                 for (const QString& place : job.candidates(symbol.includeTarget, file.path)) {
-                    if (visited.contains(place) || job.known.contains(place)) {
+                    if (visited.contains(place) || m_known.knows(place, epoch)) {
                         include.path = place;
                         break;
                     }
                     if (auto content = job.contentOf(place)) {
                         include.path = place;
                         visited.insert(place);
+                        m_known.claim(place, epoch);
                         pending.append({place, std::move(content)});
                         break;
                     }
                 }
-                read.includes.append(include);
+                result->includes.append(include);
             }
-            reads.append(read);
+            result->names = NameTable(std::move(symbols));
+            reads.append({file.path, job.revisions.value(file.path), std::move(result)});
         }
         QMetaObject::invokeMethod(
-            this, [this, path = job.path, epoch, reads] { finish(path, epoch, reads); },
+            this,
+            [this, path = job.path, epoch, reads = std::move(reads)]() mutable {
+                finish(path, epoch, std::move(reads));
+            },
             Qt::QueuedConnection);
     });
 }
 
-void SymbolIndex::finish(const QString& path, quint64 epoch, const QList<Read>& reads) {
+void SymbolIndex::finish(const QString& path, quint64 epoch, QList<Read> reads) {
     m_running.remove(path);
-    if (epoch == m_epoch) {
-        QStringList applied;
-        for (const Read& read : reads) {
-            if (read.revision != m_revisions.value(read.path))
-                continue;
-            apply(read);
-            applied << read.path;
+    QStringList applied;
+    for (Read& read : reads) {
+        const bool current = epoch == m_epoch && read.revision == m_revisions.value(read.path);
+        if (!current) {
+            m_known.unclaim(read.path, epoch);
+            retire(std::move(read.result));
+            continue;
         }
+        apply(read.path, std::move(read.result));
+        applied << read.path;
+    }
+    if (!applied.isEmpty()) {
         prune();
         for (const QString& file : std::as_const(applied))
             if (m_entries.contains(file))
@@ -261,29 +288,74 @@ void SymbolIndex::finish(const QString& path, quint64 epoch, const QList<Read>& 
     }
     if (m_again.remove(path))
         schedule(path);
+    releaseRetired();
 }
 
-void SymbolIndex::apply(const Read& read) {
-    drop(read.path);
-    m_entries.insert(read.path, {read.state, read.symbols, read.includes});
-    for (const Symbol& symbol : read.symbols)
-        if (symbol.kind != SymbolKind::Include)
-            m_byName[folded(symbol.name)].insert(read.path);
+void SymbolIndex::apply(const QString& path, FileResult result) {
+    const bool held = result->state == FileState::Indexed || result->state == FileState::Binary;
+    m_known.hold(path, m_epoch, held);
+    FileResult& entry = m_entries[path];
+    retire(std::exchange(entry, std::move(result)));
+    retire(std::exchange(m_names, nullptr));
 }
 
 void SymbolIndex::drop(const QString& path) {
-    const auto entry = m_entries.constFind(path);
-    if (entry == m_entries.constEnd())
+    const auto entry = m_entries.find(path);
+    if (entry == m_entries.end())
         return;
-    for (const Symbol& symbol : entry->symbols) {
-        const auto byName = m_byName.find(folded(symbol.name));
-        if (byName == m_byName.end())
-            continue;
-        byName->remove(path);
-        if (byName->isEmpty())
-            m_byName.erase(byName);
-    }
+    m_known.forget(path);
+    retire(std::move(*entry));
     m_entries.erase(entry);
+    retire(std::exchange(m_names, nullptr));
+}
+
+void SymbolIndex::retire(std::shared_ptr<const void> result) {
+    if (result)
+        m_retired.append(std::move(result));
+}
+
+void SymbolIndex::releaseRetired() {
+    if (m_retired.isEmpty())
+        return;
+    auto retired =
+        std::make_shared<QList<std::shared_ptr<const void>>>(std::exchange(m_retired, {}));
+    m_pool.start([retired] { retired->clear(); }, kReleasePriority);
+}
+
+bool SymbolIndex::KnownFiles::knows(const QString& path, quint64 epoch) const {
+    QMutexLocker lock(&m_mutex);
+    const auto claimed = m_claimed.constFind(path);
+    return m_held.contains(path) || (claimed != m_claimed.cend() && *claimed == epoch);
+}
+
+void SymbolIndex::KnownFiles::claim(const QString& path, quint64 epoch) {
+    QMutexLocker lock(&m_mutex);
+    m_claimed.insert(path, epoch);
+}
+
+void SymbolIndex::KnownFiles::hold(const QString& path, quint64 epoch, bool held) {
+    QMutexLocker lock(&m_mutex);
+    if (held)
+        m_held.insert(path);
+    else
+        m_held.remove(path);
+    dropClaim(path, epoch);
+}
+
+void SymbolIndex::KnownFiles::unclaim(const QString& path, quint64 epoch) {
+    QMutexLocker lock(&m_mutex);
+    dropClaim(path, epoch);
+}
+
+void SymbolIndex::KnownFiles::dropClaim(const QString& path, quint64 epoch) {
+    const auto claimed = m_claimed.find(path);
+    if (claimed != m_claimed.end() && *claimed == epoch)
+        m_claimed.erase(claimed);
+}
+
+void SymbolIndex::KnownFiles::forget(const QString& path) {
+    QMutexLocker lock(&m_mutex);
+    m_held.remove(path);
 }
 
 // Drops the files that neither the list, an open document nor an include line reaches.
@@ -297,7 +369,10 @@ void SymbolIndex::prune() {
         if (reached.contains(path))
             continue;
         reached.insert(path);
-        for (const Include& include : m_entries.value(path).includes)
+        const FileResult entry = m_entries.value(path);
+        if (!entry)
+            continue;
+        for (const Include& include : entry->includes)
             if (!include.path.isEmpty())
                 pending << include.path;
     }
@@ -309,4 +384,5 @@ void SymbolIndex::prune() {
         drop(path);
         emit updated(path);
     }
+    releaseRetired();
 }

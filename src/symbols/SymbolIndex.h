@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "symbols/Symbol.h"
@@ -77,12 +79,37 @@ signals:
     void updated(const QString& path);
 
 private:
+    // What the index holds of one file: made whole on a worker, never changed after, and
+    // handed over as one pointer so that taking it in costs the interface thread next to
+    // nothing, whatever the size of the file.
+    struct FileSymbols;
+    using FileResult = std::shared_ptr<const FileSymbols>;
     // What a worker found in one file.
-    struct Read;
-    struct Entry {
-        FileState state = FileState::NotIndexed;
-        QList<Symbol> symbols;
-        QList<Include> includes;
+    struct Read {
+        QString path;
+        quint64 revision = 0;
+        FileResult result;
+    };
+    // The files a worker takes as read when an include names them: those the index holds, and
+    // those a read under the current settings has just read and not yet handed over. Without
+    // the second, files handed over together would each read their includes again.
+    class KnownFiles {
+    public:
+        bool knows(const QString& path, quint64 epoch) const;
+        // A worker read the file.
+        void claim(const QString& path, quint64 epoch);
+        // The read was taken in: the index now holds the file, or not.
+        void hold(const QString& path, quint64 epoch, bool held);
+        // The read was passed over as outdated.
+        void unclaim(const QString& path, quint64 epoch);
+        void forget(const QString& path);
+
+    private:
+        void dropClaim(const QString& path, quint64 epoch);
+
+        mutable QMutex m_mutex;
+        QSet<QString> m_held;
+        QHash<QString, quint64> m_claimed;
     };
 
     FileReader m_reader;
@@ -90,9 +117,8 @@ private:
     QString m_includeFolder;
     QSet<QString> m_files;
     QHash<QString, QByteArray> m_texts;
-    QHash<QString, Entry> m_entries;
-    // Folded name -> the files that define it.
-    QHash<QString, QSet<QString>> m_byName;
+    QHash<QString, FileResult> m_entries;
+    KnownFiles m_known;
     // Raised by every change of a file's text, so a read of an older text is not applied.
     QHash<QString, quint64> m_revisions;
     // Raised by every change of the settings, so no read made under older ones is applied.
@@ -100,12 +126,19 @@ private:
     // The files whose read is under way, and those to read again when it ends.
     QSet<QString> m_running;
     QSet<QString> m_again;
+    // Results no longer held, freed on the worker: memory a worker allocated, freed here, would
+    // contend for its allocator with the reads under way.
+    QList<std::shared_ptr<const void>> m_retired;
+    // What names() found, until a file changes.
+    mutable std::shared_ptr<const QStringList> m_names;
     QThreadPool m_pool;
 
     void schedule(const QString& path);
     void scheduleEverything();
-    void finish(const QString& path, quint64 epoch, const QList<Read>& reads);
-    void apply(const Read& read);
+    void finish(const QString& path, quint64 epoch, QList<Read> reads);
+    void apply(const QString& path, FileResult result);
     void drop(const QString& path);
+    void retire(std::shared_ptr<const void> result);
+    void releaseRetired();
     void prune();
 };

@@ -25,9 +25,6 @@ bool isBlank(char c) {
 bool isNameStart(char c) {
     return isLetter(c) || c == '_' || c == '@' || c == '$' || c == '?' || c == '.';
 }
-bool isWordCharacter(char c) {
-    return isNameStart(c) || isDigit(c);
-}
 
 QByteArray upper(QByteArrayView word) {
     return word.toByteArray().toUpper();
@@ -107,10 +104,10 @@ LineCode tokenize(QByteArrayView line, Dialect dialect) {
                 ++j;
             }
             i = j;
-        } else if (isWordCharacter(c) || c == '%') {
+        } else if (isNameCharacter(c) || c == '%') {
             token.type = Token::Type::Word;
             qsizetype j = i + 1;
-            while (j < line.size() && isWordCharacter(line[j]))
+            while (j < line.size() && isNameCharacter(line[j]))
                 ++j;
             i = j;
         } else {

@@ -28,4 +28,11 @@ struct Options {
 
 QList<Symbol> read(QByteArrayView text, const Options& options = {});
 
+// Whether the byte may be part of a name, as the assembler reads names: letters, digits and
+// "_@$?.", though no name starts with a digit.
+constexpr bool isNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '@' || c == '$' || c == '?' || c == '.';
+}
+
 } // namespace SymbolReader

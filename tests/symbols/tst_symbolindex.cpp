@@ -80,6 +80,8 @@ private slots:
     void unreadableFilesArePassedOver();
     void includeLoopEndsWhereItComesBack();
     void lookupIgnoresCaseAndKeepsSpelling();
+    void namesComeOnceAsFirstSpelled();
+    void filesHandedOverTogetherReadEachIncludeOnce();
     void typingRereadsOnlyThatFile();
     void keptCurrentWhileTyping();
     void openTextStandsForTheFile();
@@ -167,6 +169,50 @@ void TestSymbolIndex::lookupIgnoresCaseAndKeepsSpelling() {
     QCOMPARE(found[1].symbol.name, QString("MESSAGE"));
     QCOMPARE(found[1].symbol.kind, SymbolKind::Label);
     QCOMPARE(index.index.names(), QStringList{"Message"});
+}
+
+void TestSymbolIndex::namesComeOnceAsFirstSpelled() {
+    SourceFolder folder;
+    const QString a = folder.write("a.asm", "Zeta:\nalpha:\nZETA:\n");
+    const QString b = folder.write("b.asm", "ALPHA:\nbeta:\nzeta EQU 1\n");
+    Index index(folder);
+    QVERIFY(index.indexFiles({b, a}));
+    QCOMPARE(index.index.names(), (QStringList{"Zeta", "alpha", "beta"}));
+    QCOMPARE(index.where(folder, "zEtA"), (QStringList{"a.asm:0", "a.asm:2", "b.asm:2"}));
+
+    index.index.setText(b, "gamma:\n");
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    QCOMPARE(index.index.names(), (QStringList{"Zeta", "alpha", "gamma"}));
+    QCOMPARE(index.where(folder, "zeta"), (QStringList{"a.asm:0", "a.asm:2"}));
+}
+
+void TestSymbolIndex::filesHandedOverTogetherReadEachIncludeOnce() {
+    SourceFolder folder;
+    QStringList files;
+    for (int i = 0; i < 20; ++i)
+        files << folder.write(QString("f%1.asm").arg(i), "include common.inc\nstart:\n");
+    const QString common = folder.write("common.inc", "include deep.inc\nCOMMON EQU 1\n");
+    const QString deep = folder.write("deep.inc", "include common.inc\nDEEP EQU 2\n");
+    const QStringList everyFile = QStringList(files) << common << deep;
+    Index index(folder);
+    QVERIFY(index.indexFiles(files));
+    QStringList reads = folder.takeReads();
+    reads.sort();
+    QStringList expected = everyFile;
+    expected.sort();
+    QCOMPARE(reads, expected);
+    for (const QString& file : std::as_const(files))
+        QCOMPARE(index.index.includesOf(file).value(0).path, common);
+    QCOMPARE(index.where(folder, "deep"), QStringList{"deep.inc:1"});
+    QCOMPARE(index.where(folder, "start").size(), files.size());
+
+    // Other settings read everything again, each file once.
+    index.index.setReaderOptions(SymbolTestSupport::options(SymbolReader::Dialect::Nasm));
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    reads = folder.takeReads();
+    reads.sort();
+    QCOMPARE(reads, expected);
+    QCOMPARE(index.where(folder, "common"), QStringList{"common.inc:1"});
 }
 
 void TestSymbolIndex::typingRereadsOnlyThatFile() {
