@@ -4,6 +4,7 @@
 
 #include "editor/CKeltoView.h"
 #include "editor/KeywordTable.h"
+#include "symbols/SymbolReader.h"
 
 namespace SymbolWords {
 namespace {
@@ -26,8 +27,8 @@ long startOf(const CKeltoView& view, long position) {
 } // namespace
 
 bool isWordCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '@' || c == '$' || c == '?' || c == '.' || c == '%';
+    // The "%" of directives such as "%define" besides the characters of names.
+    return SymbolReader::isNameCharacter(c) || c == '%';
 }
 
 Range wordAround(const CKeltoView& view, long position) {
