@@ -43,12 +43,12 @@ QColor toColor(std::uint32_t colorRef) {
 } // namespace
 
 CEdOpt1::CEdOpt1(ColouringSettings& state, QWidget* parent)
-    : CPropertyPage("133", parent), m_state(state), m_categories(new QListWidget(this)),
+    : CPropertyPage(Control::Page, parent), m_state(state), m_categories(new QListWidget(this)),
       m_colors(new QComboBox(this)), m_sample(new QTextEdit(this)) {
-    m_categories->setObjectName("1001");
+    m_categories->setObjectName(Control::Categories);
     m_categories->setSortingEnabled(true);
-    m_colors->setObjectName("1002");
-    m_sample->setObjectName("1019");
+    m_colors->setObjectName(Control::Colors);
+    m_sample->setObjectName(Control::Sample);
     m_sample->setReadOnly(true);
     m_sample->setTextInteractionFlags(Qt::NoTextInteraction);
     auto* layout = new QGridLayout(this);
@@ -119,10 +119,10 @@ bool CEdOpt1::OnOK() {
 }
 
 CEdOp2::CEdOp2(ColouringSettings& state, QWidget* parent)
-    : CPropertyPage("134", parent), m_state(state),
-      m_useFormatting(checkBox(" Use formatting", "1022", this)),
-      m_caseSensitive(checkBox(" Use case sensitive formatting", "1020", this)),
-      m_lowerCase(checkBox(" Use lower case matching", "1021", this)) {
+    : CPropertyPage(Control::Page, parent), m_state(state),
+      m_useFormatting(checkBox(" Use formatting", Control::UseFormatting, this)),
+      m_caseSensitive(checkBox(" Use case sensitive formatting", Control::CaseSensitive, this)),
+      m_lowerCase(checkBox(" Use lower case matching", Control::LowerCase, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_useFormatting);
     layout->addWidget(m_caseSensitive);
@@ -154,19 +154,20 @@ bool CEdOp2::OnOK() {
 }
 
 CEdOpt3::CEdOpt3(DocumentManager* documents, QWidget* parent)
-    : CPropertyPage("156", parent), m_documents(documents),
-      m_loadWorkspace(checkBox(" Load last WS on startup?", "1039", this)),
-      m_emptyTemplate(checkBox("Start with empty template?", "1040", this)),
-      m_tabbed(checkBox("Show windows as tabs", "1088", this)),
-      m_autocomplete(checkBox("List completions after three letters of a word", "1092", this)),
+    : CPropertyPage(Control::Page, parent), m_documents(documents),
+      m_loadWorkspace(checkBox(" Load last WS on startup?", Control::LoadWorkspace, this)),
+      m_emptyTemplate(checkBox("Start with empty template?", Control::EmptyTemplate, this)),
+      m_tabbed(checkBox("Show windows as tabs", Control::Tabbed, this)),
+      m_autocomplete(
+          checkBox("List completions after three letters of a word", Control::AutoComplete, this)),
       m_hotExit(checkBox("Restore open windows and unsaved changes at the next start, "
                          "without asking at exit",
-                         "hotexit", this)),
+                         Control::HotExit, this)),
       m_recoveryDelay(new QComboBox(this)),
-      m_caretLine(checkBox("Highlight the caret's line", "1090", this)),
+      m_caretLine(checkBox("Highlight the caret's line", Control::CaretLine, this)),
       m_edgeColumn(new QSpinBox(this)) {
-    m_recoveryDelay->setObjectName("1089");
-    m_edgeColumn->setObjectName("1091");
+    m_recoveryDelay->setObjectName(Control::RecoveryDelay);
+    m_edgeColumn->setObjectName(Control::EdgeColumn);
     m_edgeColumn->setRange(0, kMaxEdgeColumn);
     m_edgeColumn->setSpecialValueText("None");
     auto* layout = new QVBoxLayout(this);

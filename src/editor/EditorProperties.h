@@ -18,6 +18,15 @@ class DocumentManager;
 class CEdOpt1 : public CPropertyPage {
     Q_OBJECT
 public:
+    // The names of the page and its controls: the numbers the page's layout has always given
+    // them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Page = "133";
+        static constexpr const char* Categories = "1001";
+        static constexpr const char* Colors = "1002";
+        static constexpr const char* Sample = "1019";
+    };
+
     explicit CEdOpt1(ColouringSettings& state, QWidget* parent = nullptr);
     bool OnOK() override;
 
@@ -44,6 +53,15 @@ private:
 class CEdOp2 : public CPropertyPage {
     Q_OBJECT
 public:
+    // The names of the page and its controls: the numbers the page's layout has always given
+    // them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Page = "134";
+        static constexpr const char* UseFormatting = "1022";
+        static constexpr const char* CaseSensitive = "1020";
+        static constexpr const char* LowerCase = "1021";
+    };
+
     explicit CEdOp2(ColouringSettings& state, QWidget* parent = nullptr);
     bool OnOK() override;
 
@@ -63,6 +81,20 @@ private:
 class CEdOpt3 : public CPropertyPage {
     Q_OBJECT
 public:
+    // The names of the page and its controls: the numbers the page's layout has always given
+    // them, by which the program and its tests find them.
+    struct Control {
+        static constexpr const char* Page = "156";
+        static constexpr const char* LoadWorkspace = "1039";
+        static constexpr const char* EmptyTemplate = "1040";
+        static constexpr const char* Tabbed = "1088";
+        static constexpr const char* RecoveryDelay = "1089";
+        static constexpr const char* CaretLine = "1090";
+        static constexpr const char* EdgeColumn = "1091";
+        static constexpr const char* AutoComplete = "1092";
+        static constexpr const char* HotExit = "hotexit";
+    };
+
     // The document manager, if any, tells the main frame at once when the tabs are chosen.
     explicit CEdOpt3(DocumentManager* documents, QWidget* parent = nullptr);
     bool OnOK() override;

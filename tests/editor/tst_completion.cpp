@@ -13,6 +13,7 @@
 #include "RunningApp.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
+#include "editor/EditorProperties.h"
 #include "editor/EditorPropertySheet.h"
 #include "editor/HoverTip.h"
 #include "mainframe/CMainFrame.h"
@@ -246,10 +247,10 @@ void TestCompletion::choiceOffKeepsTheListClosedUntilAsked() {
     bool wasOn = false;
     m_run->dialogs->handleDialog([&wasOn](QDialog& dialog) {
         qobject_cast<CPropertySheet*>(&dialog)->setCurrentPage(2);
-        auto* choice = control<QCheckBox>(dialog, "1092");
+        auto* choice = control<QCheckBox>(dialog, CEdOpt3::Control::AutoComplete);
         wasOn = choice->isChecked();
         choice->click();
-        return press(dialog, "1");
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(app().router().execute(Cmd::EditorProperties));
     QVERIFY(wasOn);

@@ -9,6 +9,7 @@
 #include "RunningApp.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
+#include "editor/EditorProperties.h"
 #include "editor/EditorPropertySheet.h"
 #include "editor/ViewPalette.h"
 #include "mainframe/CMainFrame.h"
@@ -59,11 +60,11 @@ class TestEditorConveniences : public QObject {
     void chooseOnDocumentPage(bool caretLine, int edgeColumn) {
         m_run->dialogs->handleDialog([&](QDialog& dialog) {
             qobject_cast<CPropertySheet*>(&dialog)->setCurrentPage(2);
-            auto* box = control<QCheckBox>(dialog, "1090");
+            auto* box = control<QCheckBox>(dialog, CEdOpt3::Control::CaretLine);
             if (box->isChecked() != caretLine)
                 box->click();
-            control<QSpinBox>(dialog, "1091")->setValue(edgeColumn);
-            return press(dialog, "1");
+            control<QSpinBox>(dialog, CEdOpt3::Control::EdgeColumn)->setValue(edgeColumn);
+            return press(dialog, CPropertySheet::Control::Ok);
         });
         QVERIFY(run(Cmd::EditorProperties));
         QVERIFY(m_run->dialogs->unexpected.isEmpty());
@@ -166,9 +167,9 @@ private slots:
         int shownColumn = 0;
         m_run->dialogs->handleDialog([&](QDialog& dialog) {
             qobject_cast<CPropertySheet*>(&dialog)->setCurrentPage(2);
-            shownChecked = control<QCheckBox>(dialog, "1090")->isChecked();
-            shownColumn = control<QSpinBox>(dialog, "1091")->value();
-            return press(dialog, "2");
+            shownChecked = control<QCheckBox>(dialog, CEdOpt3::Control::CaretLine)->isChecked();
+            shownColumn = control<QSpinBox>(dialog, CEdOpt3::Control::EdgeColumn)->value();
+            return press(dialog, CPropertySheet::Control::Cancel);
         });
         QVERIFY(run(Cmd::EditorProperties));
         QVERIFY(shownChecked);

@@ -14,6 +14,7 @@
 #include "editor/DocumentManager.h"
 #include "editor/DocumentRecovery.h"
 #include "editor/EditorProperties.h"
+#include "editor/EditorPropertySheet.h"
 #include "platform/Profile.h"
 #include "platform/ProfileKeys.h"
 
@@ -77,17 +78,18 @@ void TestEditorProperties::sheetHasThreePagesAndOpensOnColors() {
             pages << sheet.page(i)->objectName();
             initialized << sheet.page(i)->isInitialized();
         }
-        applyEnabled = control<QPushButton>(dialog, "12321")->isEnabled();
-        auto* list = control<QListWidget>(dialog, "1001");
+        applyEnabled = control<QPushButton>(dialog, CPropertySheet::Control::Apply)->isEnabled();
+        auto* list = control<QListWidget>(dialog, CEdOpt1::Control::Categories);
         for (int i = 0; i < list->count(); ++i)
             categories << list->item(i)->text();
-        colourCount = control<QComboBox>(dialog, "1002")->count();
-        return press(dialog, "2");
+        colourCount = control<QComboBox>(dialog, CEdOpt1::Control::Colors)->count();
+        return press(dialog, CPropertySheet::Control::Cancel);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(m_run->dialogs->dialogsShown, QStringList{"EditorProperties"});
     QCOMPARE(caption, QString("Editor Properties"));
-    QCOMPARE(pages, QStringList({"133", "134", "156"}));
+    QCOMPARE(pages,
+             QStringList({CEdOpt1::Control::Page, CEdOp2::Control::Page, CEdOpt3::Control::Page}));
     QCOMPARE(initialized, QList<bool>({true, false, false}));
     QVERIFY(!applyEnabled);
     QCOMPARE(categories,
@@ -103,7 +105,8 @@ void TestEditorProperties::okWithoutOtherPagesLeavesTheirSettings() {
     ProfileKeys::loadws.write(1);
     ProfileKeys::empty.write(1);
     m_run->app->state().formattingEnabled = false;
-    m_run->dialogs->handleDialog([](QDialog& dialog) { return press(dialog, "1"); });
+    m_run->dialogs->handleDialog(
+        [](QDialog& dialog) { return press(dialog, CPropertySheet::Control::Ok); });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(ProfileKeys::colorcase.read(), 1);
     QCOMPARE(ProfileKeys::colorcasel.read(), 1);
@@ -123,17 +126,18 @@ void TestEditorProperties::colourChoiceFollowsTheSelectedCategory() {
     quint32 registerSample = 0;
     bool applyAfterChoice = false;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
-        auto* list = control<QListWidget>(dialog, "1001");
-        auto* colours = control<QComboBox>(dialog, "1002");
+        auto* list = control<QListWidget>(dialog, CEdOpt1::Control::Categories);
+        auto* colours = control<QComboBox>(dialog, CEdOpt1::Control::Colors);
         auto* page = dialog.findChild<CEdOpt1*>();
         list->setCurrentRow(3);      // Registers
         colours->setCurrentIndex(1); // bright red
         registerSample = page->sampleColor();
-        applyAfterChoice = control<QPushButton>(dialog, "12321")->isEnabled();
+        applyAfterChoice =
+            control<QPushButton>(dialog, CPropertySheet::Control::Apply)->isEnabled();
         list->setCurrentRow(0); // Comments
         commentEntry = colours->currentIndex();
         commentSample = page->sampleColor();
-        return press(dialog, "1");
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(registerSample, 0x0000FFu);
@@ -163,10 +167,10 @@ void TestEditorProperties::storedIndexOutsideTheNamedColours() {
     int entry = 0;
     quint32 shown = 1;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
-        control<QListWidget>(dialog, "1001")->setCurrentRow(4);
-        entry = control<QComboBox>(dialog, "1002")->currentIndex();
+        control<QListWidget>(dialog, CEdOpt1::Control::Categories)->setCurrentRow(4);
+        entry = control<QComboBox>(dialog, CEdOpt1::Control::Colors)->currentIndex();
         shown = dialog.findChild<CEdOpt1*>()->sampleColor();
-        return press(dialog, "1");
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(entry, -1);
@@ -180,8 +184,8 @@ void TestEditorProperties::lowerCaseMatchingNeedsCaseInsensitiveMatching() {
     QList<bool> states;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
         sheetOf(dialog).setCurrentPage(1);
-        auto* caseBox = control<QCheckBox>(dialog, "1020");
-        auto* lowerBox = control<QCheckBox>(dialog, "1021");
+        auto* caseBox = control<QCheckBox>(dialog, CEdOp2::Control::CaseSensitive);
+        auto* lowerBox = control<QCheckBox>(dialog, CEdOp2::Control::LowerCase);
         lowerBox->click();
         states << lowerBox->isChecked();
         caseBox->click();
@@ -191,7 +195,7 @@ void TestEditorProperties::lowerCaseMatchingNeedsCaseInsensitiveMatching() {
         states << caseBox->isChecked() << lowerBox->isChecked();
         caseBox->click();
         lowerBox->click();
-        return press(dialog, "1");
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(states, QList<bool>({false, true, true, false, false}));
@@ -209,8 +213,8 @@ void TestEditorProperties::clearingFormattingBlackensTheView() {
     QCOMPARE(view->CharColor(0), kBrightBlue);
     m_run->dialogs->handleDialog([](QDialog& dialog) {
         sheetOf(dialog).setCurrentPage(1);
-        control<QCheckBox>(dialog, "1022")->click();
-        return press(dialog, "1");
+        control<QCheckBox>(dialog, CEdOp2::Control::UseFormatting)->click();
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QVERIFY(!m_run->app->state().formattingEnabled);
@@ -224,12 +228,14 @@ void TestEditorProperties::cancelAfterApplyKeepsWhatApplyWrote() {
     CKeltoView* view = m_run->newView("NOP");
     bool applyAfterApply = true;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
-        control<QListWidget>(dialog, "1001")->setCurrentRow(2); // Instructions
-        control<QComboBox>(dialog, "1002")->setCurrentIndex(4); // bright blue
-        control<QPushButton>(dialog, "12321")->click();
-        applyAfterApply = control<QPushButton>(dialog, "12321")->isEnabled();
-        control<QComboBox>(dialog, "1002")->setCurrentIndex(2); // changed again, then cancelled
-        return press(dialog, "2");
+        control<QListWidget>(dialog, CEdOpt1::Control::Categories)
+            ->setCurrentRow(2);                                                   // Instructions
+        control<QComboBox>(dialog, CEdOpt1::Control::Colors)->setCurrentIndex(4); // bright blue
+        control<QPushButton>(dialog, CPropertySheet::Control::Apply)->click();
+        applyAfterApply = control<QPushButton>(dialog, CPropertySheet::Control::Apply)->isEnabled();
+        control<QComboBox>(dialog, CEdOpt1::Control::Colors)
+            ->setCurrentIndex(2); // changed again, then cancelled
+        return press(dialog, CPropertySheet::Control::Cancel);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QVERIFY(!applyAfterApply);
@@ -245,11 +251,11 @@ void TestEditorProperties::documentPageWritesStartUpOptions() {
     QList<bool> shown;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
         sheetOf(dialog).setCurrentPage(2);
-        shown << control<QCheckBox>(dialog, "1039")->isChecked()
-              << control<QCheckBox>(dialog, "1040")->isChecked();
-        control<QCheckBox>(dialog, "1039")->click();
-        control<QCheckBox>(dialog, "1040")->click();
-        return press(dialog, "1");
+        shown << control<QCheckBox>(dialog, CEdOpt3::Control::LoadWorkspace)->isChecked()
+              << control<QCheckBox>(dialog, CEdOpt3::Control::EmptyTemplate)->isChecked();
+        control<QCheckBox>(dialog, CEdOpt3::Control::LoadWorkspace)->click();
+        control<QCheckBox>(dialog, CEdOpt3::Control::EmptyTemplate)->click();
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(shown, QList<bool>({false, true}));
@@ -280,13 +286,13 @@ void TestEditorProperties::recoveryDelayChoice() {
     QString shownText;
     m_run->dialogs->handleDialog([&](QDialog& dialog) {
         sheetOf(dialog).setCurrentPage(2);
-        auto* choice = control<QComboBox>(dialog, "1089");
+        auto* choice = control<QComboBox>(dialog, CEdOpt3::Control::RecoveryDelay);
         shownText = choice->currentText();
         if (chosenIndex >= 0) {
             choice->setCurrentIndex(chosenIndex);
             emit choice->activated(chosenIndex);
         }
-        return press(dialog, "1");
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(shownText, shown);
@@ -299,8 +305,8 @@ void TestEditorProperties::withoutSourceWindowTheFrameShowsTheSheet() {
     QVERIFY(m_run->app->documents().activeView() == nullptr);
     QVERIFY(m_run->app->router().state(Cmd::EditorProperties).enabled);
     m_run->dialogs->handleDialog([](QDialog& dialog) {
-        control<QListWidget>(dialog, "1001");
-        return press(dialog, "1");
+        control<QListWidget>(dialog, CEdOpt1::Control::Categories);
+        return press(dialog, CPropertySheet::Control::Ok);
     });
     QVERIFY(m_run->app->router().execute(Cmd::EditorProperties));
     QCOMPARE(m_run->dialogs->dialogsShown, QStringList{"EditorProperties"});

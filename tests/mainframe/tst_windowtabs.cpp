@@ -11,6 +11,7 @@
 #include "commands/CommandRouter.h"
 #include "commands/MenuResources.h"
 #include "editor/CChildFrame.h"
+#include "editor/EditorProperties.h"
 #include "editor/EditorPropertySheet.h"
 #include "editor/FindReplace.h"
 #include "mainframe/CMainFrame.h"
@@ -40,11 +41,11 @@ class TestWindowTabs : public QObject {
         bool shown = false;
         m_run->dialogs->handleDialog([&](QDialog& dialog) {
             qobject_cast<CPropertySheet*>(&dialog)->setCurrentPage(2);
-            auto* box = control<QCheckBox>(dialog, "1088");
+            auto* box = control<QCheckBox>(dialog, CEdOpt3::Control::Tabbed);
             shown = box->isChecked();
             if (box->isChecked() != tabbed)
                 box->click();
-            return press(dialog, "1");
+            return press(dialog, CPropertySheet::Control::Ok);
         });
         app().router().execute(Cmd::EditorProperties);
         return shown;
