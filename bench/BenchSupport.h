@@ -17,6 +17,8 @@
 #include <iterator>
 #include <vector>
 
+#include "ProcessStatus.h"
+
 namespace BenchSupport {
 
 // A temporary folder that also holds the profile and the recovery files, so that the user's
@@ -108,18 +110,6 @@ inline bool figure(const QByteArray& name, double value, const char* unit, doubl
 inline void note(const QByteArray& name, double value, const char* unit) {
     std::printf("%-46s %10.2f %-5s [%s]\n", name.constData(), value, unit, platform().constData());
     std::fflush(stdout);
-}
-
-// A value of /proc/self/status in kilobytes ("VmRSS", "VmHWM"), or -1.
-inline long statusKilobytes(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 inline const QByteArray kSourceLines[] = {

@@ -305,18 +305,6 @@ struct Editor {
     std::function<QStringList(const QStringList& files, const QString& workspace)> arguments;
 };
 
-// A value of the process's /proc status in kilobytes ("VmRSS", "VmHWM"), or -1.
-long statusKilobytes(qint64 pid, const char* key) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // One start of an editor on the files, with its window found and watched until the program
 // is ended at the end of the scope.
 class Started {
@@ -548,8 +536,8 @@ Outcome largeFile(XSession& x, const std::vector<Editor>& list, const BenchHome&
                 if (started.keys(XK_y, kKeys).empty() ||
                     !started.window()->waitUntilQuiet(3000, 60000))
                     return std::nullopt;
-                memory.values.push_back(double(statusKilobytes(started.pid(), "VmHWM")) /
-                                        double(statusKilobytes(started.pid(), "VmRSS")));
+                memory.values.push_back(double(ProcessStatus::kilobytes("VmHWM", started.pid())) /
+                                        double(ProcessStatus::kilobytes("VmRSS", started.pid())));
             }
             return first.front();
         },

@@ -146,7 +146,7 @@ bool compare(FindResultsPane& pane, BenchSupport::KeyProbe& probe, const QString
 }
 
 bool searchCrowded(FindResultsPane& pane, BenchSupport::KeyProbe& probe, const QString& root) {
-    const long peakBefore = BenchSupport::statusKilobytes("VmHWM");
+    const long peakBefore = ProcessStatus::kilobytes("VmHWM");
     probe.start();
     const PaneRun pass = searchInPane(pane, root, {kText, true, false, {}});
     probe.stop();
@@ -154,7 +154,7 @@ bool searchCrowded(FindResultsPane& pane, BenchSupport::KeyProbe& probe, const Q
     BenchSupport::note("find " + matches + " matches, ms to the stop", pass.ms, "ms");
     BenchSupport::note("find " + matches + " matches, rows kept", pass.rows, "");
     BenchSupport::note("find " + matches + " matches, peak memory grew",
-                       double(BenchSupport::statusKilobytes("VmHWM") - peakBefore) / 1024, "MB");
+                       double(ProcessStatus::kilobytes("VmHWM") - peakBefore) / 1024, "MB");
     return BenchSupport::figure("slowest of " + QByteArray::number(probe.keys()) +
                                     " keys meanwhile",
                                 probe.worstMs(), "ms", kKeyTargetMs);

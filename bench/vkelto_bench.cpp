@@ -148,8 +148,8 @@ int main(int argc, char* argv[]) {
             return 2;
         ok &= figure(QByteArray("open and first paint, ") + file.label, openMs, "ms", 1000);
         if (file.bytes > (1LL << 20)) {
-            const double resident = double(statusKilobytes("VmRSS"));
-            const double peak = double(statusKilobytes("VmHWM"));
+            const double resident = double(ProcessStatus::kilobytes("VmRSS"));
+            const double peak = double(ProcessStatus::kilobytes("VmHWM"));
             note("resident memory after 45 MB (VmRSS)", resident / 1024.0, "MB");
             note("peak memory after 45 MB (VmHWM)", peak / 1024.0, "MB");
             ok &= figure("peak over resident memory after 45 MB", peak / resident, "ratio",

@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <sys/stat.h>
 
+#include "ProcessStatus.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 #include "app/CKeltoApp.h"
@@ -133,18 +134,6 @@ int matchRowsOf(const QTreeView& list) {
     for (int i = 0; i < model.rowCount(); ++i)
         rows += model.rowCount(model.index(i, 0));
     return rows;
-}
-
-// A value of /proc/self/status in kilobytes ("VmRSS", "VmHWM"), or -1.
-long statusKilobytes(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 QStringList listTexts(const QListWidget& list) {
@@ -400,8 +389,8 @@ void TestFindInFiles::aSearchOverTheCapStopsThereAndSaysSo() {
     ManyMatchesTree tree;
     m_app->frame().show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_app->frame()));
-    const long peakBefore = statusKilobytes("VmHWM");
-    const long residentBefore = statusKilobytes("VmRSS");
+    const long peakBefore = ProcessStatus::kilobytes("VmHWM");
+    const long residentBefore = ProcessStatus::kilobytes("VmRSS");
     QVERIFY(peakBefore > 0 && residentBefore > 0);
     QSignalSpy finished(&pane(), &FindResultsPane::searchFinished);
     pane().search(tree.root(), {"label", false, false, {}});
@@ -415,8 +404,8 @@ void TestFindInFiles::aSearchOverTheCapStopsThereAndSaysSo() {
     // The rows the pane draws are made then, and nothing waits in a queue: some tens of
     // megabytes, where a row object for each of 720,000 matches took most of a gigabyte.
     constexpr long kBoundKilobytes = 200 * 1024;
-    const long peakGrowth = statusKilobytes("VmHWM") - peakBefore;
-    const long residentGrowth = statusKilobytes("VmRSS") - residentBefore;
+    const long peakGrowth = ProcessStatus::kilobytes("VmHWM") - peakBefore;
+    const long residentGrowth = ProcessStatus::kilobytes("VmRSS") - residentBefore;
     QVERIFY2(peakGrowth < kBoundKilobytes,
              qPrintable(QString("peak grew by %1 kB").arg(peakGrowth)));
     QVERIFY2(residentGrowth < kBoundKilobytes,
