@@ -59,7 +59,13 @@ public:
         static ProfileStore store;
         return store;
     }
-    ~ProfileStore() { write(); }
+    ~ProfileStore() {
+        // A destructor must not throw: out of memory at exit, what is unwritten stays so.
+        try {
+            write();
+        } catch (...) {
+        }
+    }
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
 
@@ -239,5 +245,9 @@ Profile::Batch::Batch() {
 }
 
 Profile::Batch::~Batch() {
-    ProfileStore::instance().endBatch();
+    // A destructor must not throw: out of memory, the writes stay for the next batch or write.
+    try {
+        ProfileStore::instance().endBatch();
+    } catch (...) {
+    }
 }

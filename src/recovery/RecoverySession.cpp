@@ -98,7 +98,7 @@ std::optional<RecoverySession> RecoverySession::take(const QString& folder, QStr
     if (object.value("version").toInt() != kVersion)
         return refuse("it was written in another format");
     RecoverySession session;
-    for (const QJsonValue& value : object.value("windows").toArray()) {
+    for (const auto& value : object.value("windows").toArray()) {
         const QJsonObject entry = value.toObject();
         Window window;
         window.name = entry.value("name").toString();
