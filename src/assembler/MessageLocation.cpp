@@ -40,22 +40,31 @@ QString matchIgnoringCase(const QString& folder, const QString& relative) {
 
 } // namespace
 
-QString MessageLocation::resolveFile(const QString& name, const QString& assembledSource) {
-    if (name.isEmpty() || QDir::isAbsolutePath(name))
-        return name;
+QString MessageLocation::resolveFile(const QString& printed, const QString& assembledSource) {
+    if (printed.isEmpty() || QDir::isAbsolutePath(printed))
+        return printed;
+    // Where this system has no drives, a DOS drive ("D:\HELLO.ASM", from the assembler run
+    // under DOSBox) stands for the folder the assembler was given: the rest is looked for like
+    // a relative name, after the name as printed.
+    static const QRegularExpression dosDrive(R"(^[A-Za-z]:[\\/]?)");
+    QStringList names{printed};
+    if (const QString withoutDrive = QString(printed).remove(dosDrive); withoutDrive != printed)
+        names << withoutDrive;
     QStringList folders;
     if (!assembledSource.isEmpty())
         folders << QFileInfo(assembledSource).absolutePath();
     folders << QDir::currentPath();
     for (const QString& folder : folders) {
-        const QString exact = QDir(folder).filePath(name);
-        if (QFileInfo::exists(exact))
-            return QDir::cleanPath(exact);
-        const QString matched = matchIgnoringCase(folder, name);
-        if (!matched.isEmpty())
-            return matched;
+        for (const QString& name : names) {
+            const QString exact = QDir(folder).filePath(name);
+            if (QFileInfo::exists(exact))
+                return QDir::cleanPath(exact);
+            const QString matched = matchIgnoringCase(folder, name);
+            if (!matched.isEmpty())
+                return matched;
+        }
     }
-    return name;
+    return printed;
 }
 
 CKeltoDoc* MessageLocation::open(DocumentManager& documents,

@@ -14,8 +14,9 @@ namespace MessageLocation {
 // The file a message names. A relative name is looked for beside the source that was
 // assembled, then in the current folder; where the exact name is missing in a folder, a name
 // that differs only in case is taken there, since the assembler may print DOS names in
-// capitals. A name found nowhere comes back as printed.
-QString resolveFile(const QString& name, const QString& assembledSource);
+// capitals; a DOS drive before the name stands for those folders. A name found nowhere comes
+// back as printed.
+QString resolveFile(const QString& printed, const QString& assembledSource);
 
 // Opens the message's file, or brings its open window to the front, selects the whole line
 // (counted from 1) and publishes the caret at the line's start. Returns the document, or

@@ -327,22 +327,29 @@ private slots:
         QCOMPARE(app().documents().documents().size(), 1);
     }
 
+    // The assembler run under DOSBox names its files on a DOS drive ("D:\\HELLO.ASM"), which
+    // stands for the folder it was given.
     void goToSelectsTheNamedLine_data() {
         QTest::addColumn<QString>("way");
-        QTest::newRow("button") << "button";
-        QTest::newRow("double click") << "double click";
-        QTest::newRow("enter") << "enter";
+        QTest::addColumn<QByteArray>("output");
+        QByteArray onDrive(kExample);
+        onDrive.replace("HELLO.ASM", "D:\\HELLO.ASM");
+        QTest::newRow("button") << "button" << QByteArray(kExample);
+        QTest::newRow("double click") << "double click" << QByteArray(kExample);
+        QTest::newRow("enter") << "enter" << QByteArray(kExample);
+        QTest::newRow("DOS drive") << "button" << onDrive;
     }
 
     void goToSelectsTheNamedLine() {
         QFETCH(QString, way);
+        QFETCH(QByteArray, output);
         QByteArray source;
         for (int line = 1; line <= 20; ++line)
             source += "line " + QByteArray::number(line) + "\r\n";
         QVERIFY(BuildTestSupport::writeFile("HELLO.ASM", source));
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;
-        openWindow(dialogs, kExample, [way](QDialog& dialog) {
+        openWindow(dialogs, output, [way](QDialog& dialog) {
             if (way == "double click") {
                 emit list(dialog).itemDoubleClicked(list(dialog).item(0));
                 return dialog.result();
