@@ -139,9 +139,21 @@ void CreateNewDialog::accept() {
     // OK is the only way in; a disabled OK (empty name) accepts nothing.
     if (!m_ok->isEnabled())
         return;
+    // A new file can only be made in a folder that is there: saying so now keeps what was
+    // typed, where making the file would fail only after the dialog had gone.
+    if (m_mode == Mode::NewFile && !QFileInfo(m_locationEdit->text()).isDir()) {
+        UserDialogs::message(missingFolderMessage(m_locationEdit->text()),
+                             UserDialogs::Icon::Warning);
+        m_locationEdit->setFocus();
+        return;
+    }
     m_choice = m_list->currentRow();
     m_sourceName = m_source->text();
     m_location = m_locationEdit->text();
     m_targetName = m_target->text();
     QDialog::accept();
+}
+
+QString CreateNewDialog::missingFolderMessage(const QString& location) {
+    return QString("The folder \"%1\" does not exist.").arg(location);
 }

@@ -39,6 +39,9 @@ public:
 
     void accept() override;
 
+    // What OK says in the new-file mode when the location names no folder.
+    static QString missingFolderMessage(const QString& location);
+
 private:
     void browse();
     void updateOk();

@@ -362,6 +362,33 @@ private slots:
         QVERIFY(!state().workspaceModified);
     }
 
+    // A folder that is not there is said at once and the dialog stays with what was typed, so
+    // the location can be put right; nothing is added.
+    void addNewFileInAMissingFolderKeepsTheDialog() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        const QStringList files = openThreeFileWorkspace(dialogs);
+        const QString missing = path("not there");
+        bool keptOpen = false;
+        QString keptName;
+        dialogs.handleDialog([&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(CreateNewDialog::Control::SourceName)->setText("start");
+            dialog.findChild<QLineEdit*>(CreateNewDialog::Control::Location)->setText(missing);
+            dialog.findChild<QPushButton*>(CreateNewDialog::Control::Ok)->click();
+            keptOpen = dialog.result() != QDialog::Accepted;
+            keptName = dialog.findChild<QLineEdit*>(CreateNewDialog::Control::SourceName)->text();
+            dialog.findChild<QPushButton*>(CreateNewDialog::Control::Cancel)->click();
+            return dialog.result();
+        });
+        QVERIFY(run(Cmd::AddNewFile));
+        QVERIFY(keptOpen);
+        QCOMPARE(keptName, QString("start"));
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList{CreateNewDialog::missingFolderMessage(missing)});
+        QCOMPARE(entries(), files);
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
     void addNewFileRefusesWhatDoesNotFit_data() {
         QTest::addColumn<int>("entriesBefore");
         QTest::addColumn<int>("nameLength");
