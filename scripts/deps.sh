@@ -12,14 +12,15 @@ if [ "${1:-}" = --test ]; then
   # Debian's own QScintilla, which the editor's tests are run against too; X servers and X
   # extensions for the tests that type and look at the screen; clang and LLVM for the fuzz
   # harnesses and the leak checker; clang-tidy for scripts/tidy.sh; the packaging check's tools;
-  # nasm and DOSBox for the DOS programs the tests run; python3 for the check of the layers; the
+  # nasm and DOSBox for the DOS programs the tests run; xdotool for the test that types into the
+  # program and kills it; python3 for the check of the layers; the
   # monospaced fonts of usual desktops, a font that kerns and one with ASCII ligatures, for the
   # text placement test.
   packages+=(libqscintilla2-qt6-dev libxtst-dev libxdamage-dev xvfb xauth x11-utils
              fonts-dejavu-core fonts-noto-mono fonts-urw-base35 fonts-liberation fonts-firacode
              clang-format clang-tidy clang libclang-rt-14-dev llvm
              desktop-file-utils appstream shared-mime-info lintian man-db
-             dosbox nasm python3)
+             dosbox nasm xdotool python3)
 fi
 missing=()
 for p in "${packages[@]}"; do
