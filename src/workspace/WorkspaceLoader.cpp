@@ -86,13 +86,16 @@ void WorkspaceLoader::openNext() {
             return;
         }
         if (QApplication::activeModalWidget() != nullptr) {
+            m_documents.endWindowBatch();
             showWindows();
             scheduleNext(kModalPoll);
             return;
         }
         holdRepaints();
+        m_documents.beginWindowBatch();
         openOne();
     } while (loading() && turn.elapsed() < kTurnBudget);
+    m_documents.endWindowBatch();
     if (!loading()) {
         stop();
         return;
@@ -136,6 +139,7 @@ void WorkspaceLoader::openOne() {
 
 void WorkspaceLoader::stop() {
     m_timer.stop();
+    m_documents.endWindowBatch();
     showWindows();
     m_pending.clear();
     if (m_frame)

@@ -210,6 +210,16 @@ void TestWorkspaceLoader::manyFilesOpenBetweenRepaints() {
     QCOMPARE(active->GetPathName(), files[0]);
     QVERIFY(active->frame()->isVisible() && active->frame()->isMaximized());
     QVERIFY(active->frame()->updatesEnabled());
+    // The windows beneath are restored, as opening them one by one leaves them.
+    for (CKeltoDoc* document : started.app().documents().documents())
+        QCOMPARE(document->frame()->isMaximized(), document == active);
+    QMdiArea* windows = started.frame().mdiClient();
+    QCOMPARE(windows->subWindowList(QMdiArea::StackingOrder).last(), active->frame());
+    // Closing the active window brings back the one opened before it, and so on.
+    QList<QMdiSubWindow*> openingOrder;
+    for (CKeltoDoc* document : started.app().documents().documents())
+        openingOrder << document->frame();
+    QCOMPARE(windows->subWindowList(QMdiArea::ActivationHistoryOrder), openingOrder);
     QCOMPARE(dialogs.messages.size(), missing >= 0 ? 1 : 0);
     if (missing >= 0)
         QVERIFY(dialogs.lastMessage().text.contains(QString("file%1.asm").arg(missing)));
