@@ -29,6 +29,7 @@
 #include "editor/ViewCommands.h"
 #include "editor/ViewConveniences.h"
 #include "editor/ViewPalette.h"
+#include "platform/ClipboardText.h"
 #include "platform/ProfileKeys.h"
 
 namespace {
@@ -547,8 +548,7 @@ bool CKeltoView::canPaste() const {
     const auto* focus = static_cast<const CKeltoView*>(QApplication::focusWidget());
     if (focus->IsReadOnly())
         return false;
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasText();
+    return ClipboardText::available();
 }
 
 void CKeltoView::paste() {

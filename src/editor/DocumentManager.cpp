@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
@@ -107,6 +108,31 @@ CKeltoDoc* DocumentManager::NewUntitled(const QString& caption) {
     emit openFileEntryAdded(title);
     emit documentsChanged();
     return document;
+}
+
+void DocumentManager::beginWindowBatch() {
+    // Tabs show one window at a time by themselves.
+    if (!m_area || m_windowBatch || m_area->viewMode() != QMdiArea::SubWindowView)
+        return;
+    m_windowBatch = true;
+    // Activating a window otherwise restores every other maximised one first.
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+}
+
+void DocumentManager::endWindowBatch() {
+    if (!m_windowBatch)
+        return;
+    m_windowBatch = false;
+    if (!m_area)
+        return;
+    QMdiSubWindow* active = m_area->activeSubWindow();
+    for (QMdiSubWindow* window : m_area->subWindowList())
+        if (window != active && window->isMaximized())
+            window->showNormal();
+    // Restoring a window activates it and brings it to the front.
+    if (active)
+        m_area->setActiveSubWindow(active);
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
 }
 
 CKeltoDoc* DocumentManager::openDocumentOf(const QString& path) const {

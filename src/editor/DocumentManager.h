@@ -56,6 +56,12 @@ public:
     // Opens the file, or activates the window of a document already open under the same
     // canonical path. Reports a file that cannot be read and returns nullptr.
     CKeltoDoc* OpenDocumentFile(const QString& path);
+
+    // Between these, each new window is maximised over the one it covers, which stays as it
+    // is; the end restores those covered, leaving the windows as opening them one by one
+    // would, without the work of restoring each in turn.
+    void beginWindowBatch();
+    void endWindowBatch();
     // A new document holding the recovered text and caret, marked modified: under its file's
     // name, untitled under its own caption when it had no file, or untitled under a new caption
     // when asUntitled.
@@ -144,6 +150,7 @@ private:
     QTimer m_recentFilesWritten;
 
     QMdiArea* m_area = nullptr;
+    bool m_windowBatch = false;
     SymbolIndex* m_symbols = nullptr;
     QList<CKeltoDoc*> m_documents;
     int m_untitledCount = 0;

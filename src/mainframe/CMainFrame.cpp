@@ -38,6 +38,7 @@
 #include "mainframe/WindowMenu.h"
 #include "mainframe/WindowTabs.h"
 #include "mainframe/WorkspaceTree.h"
+#include "platform/ClipboardText.h"
 #include "platform/Profile.h"
 #include "platform/ProfileKeys.h"
 #include "platform/ScreenFit.h"
@@ -455,10 +456,7 @@ void CMainFrame::registerCommands() {
                 if (CKeltoView* view = m_documents.activeView())
                     view->ReplaceSel(QApplication::clipboard()->text());
             },
-            [] {
-                const QMimeData* data = QApplication::clipboard()->mimeData();
-                return data && data->hasText();
-            })
+            [] { return ClipboardText::available(); })
         .on(Cmd::ClearClipboard, [] { QApplication::clipboard()->clear(); })
         .on(Cmd::SaveToolbarSettings, [this] { saveToolbarState(); })
         .on(Cmd::DeleteRegistry,
@@ -535,7 +533,10 @@ void CMainFrame::refreshIdleState() {
         {Cmd::OverwritePane, status.overtype ? "OVR" : "INS"}};
     for (const auto& [id, text] : documentPanes)
         m_panes.value(id)->setText(active ? text : QString());
-    setWindowModified(active && m_state.caret.docModifiedFlag);
+    // Setting the mark, even to what it was, writes the caption to the window system.
+    const bool modified = active && m_state.caret.docModifiedFlag;
+    if (modified != isWindowModified())
+        setWindowModified(modified);
 }
 
 void CMainFrame::saveToolbarState() {

@@ -42,7 +42,9 @@ bool sortsBefore(const QString& a, const QString& b) {
 WorkspaceTree::WorkspaceTree(CMainFrame& frame, InternalErrorState& internalErrors,
                              DocumentManager& documents, CommandRouter& router)
     : QObject(&frame), m_frame(frame), m_internalErrors(internalErrors), m_documents(documents),
-      m_router(router), m_tree(frame.tree()) {
+      m_router(router), m_tree(frame.tree()),
+      // Looked up once: the style's lookup costs more than the rest of adding an entry.
+      m_fileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {
     setObjectName("workspaceTree");
     InitTreeGroups();
     connect(&documents, &DocumentManager::openFileEntryAdded, this,
@@ -119,7 +121,7 @@ void WorkspaceTree::AddOpenFileEntry(const QString& key) {
     while (position < group->childCount() && !sortsBefore(text, group->child(position)->text(0)))
         ++position;
     auto* entry = new QTreeWidgetItem(QStringList{text});
-    entry->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    entry->setIcon(0, m_fileIcon);
     group->insertChild(position, entry);
     m_openFileEntries.append(entry);
 }

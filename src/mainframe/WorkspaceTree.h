@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -57,6 +58,7 @@ private:
     CommandRouter& m_router;
     QTreeWidget* m_tree;
     QTreeWidgetItem* m_groups[3] = {};
+    QIcon m_fileIcon;
     // Grows with the open documents; it is the only record of which items are entries.
     QList<QTreeWidgetItem*> m_openFileEntries;
 };

@@ -1,9 +1,11 @@
 #include "workspace/WorkspaceLoader.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QWidget>
 
 #include "editor/DocumentManager.h"
 #include "workspace/WorkspaceState.h"
@@ -15,6 +17,13 @@ namespace {
 constexpr int kFirstPaintWait = 500;
 // How often loading looks again whether a modal dialog has closed.
 constexpr int kModalPoll = 100;
+// Files open one after another for this long before the event loop runs again: short enough
+// that the window answers the user while they open, long enough that a workspace of many
+// small files is not paced by the window's repaints in between.
+constexpr qint64 kTurnBudget = 12;
+// While files open, the windows' area is repainted at most this often: each repaint draws the
+// newest window's text, and the windows opened in between are covered by the last one anyway.
+constexpr qint64 kRepaintEvery = 150;
 
 QString entryPath(const char (&field)[WorkspaceRecord::kFieldSize]) {
     return QString::fromLocal8Bit(WorkspaceRecord::text(field));
@@ -39,6 +48,7 @@ void WorkspaceLoader::start() {
         m_pending << entryPath(record.files[i]);
     m_total = static_cast<int>(m_pending.size());
     m_workspacePath = m_state.workspacePath;
+    m_sinceShown.start();
     if (m_pending.isEmpty()) {
         emit finished();
         return;
@@ -68,14 +78,49 @@ bool WorkspaceLoader::stillWanted() const {
 void WorkspaceLoader::openNext() {
     if (m_opening || !loading())
         return;
-    if (!stillWanted()) {
+    QElapsedTimer turn;
+    turn.start();
+    do {
+        if (!stillWanted()) {
+            stop();
+            return;
+        }
+        if (QApplication::activeModalWidget() != nullptr) {
+            m_documents.endWindowBatch();
+            showWindows();
+            scheduleNext(kModalPoll);
+            return;
+        }
+        holdRepaints();
+        m_documents.beginWindowBatch();
+        openOne();
+    } while (loading() && turn.elapsed() < kTurnBudget);
+    m_documents.endWindowBatch();
+    if (!loading()) {
         stop();
         return;
     }
-    if (QApplication::activeModalWidget() != nullptr) {
-        scheduleNext(kModalPoll);
+    if (m_sinceShown.elapsed() >= kRepaintEvery)
+        showWindows();
+    scheduleNext();
+}
+
+void WorkspaceLoader::holdRepaints() {
+    QWidget* area = m_frame ? m_frame->centralWidget() : nullptr;
+    if (!area || m_held)
         return;
-    }
+    m_held = area;
+    area->setUpdatesEnabled(false);
+}
+
+void WorkspaceLoader::showWindows() {
+    if (m_held)
+        m_held->setUpdatesEnabled(true);
+    m_held = nullptr;
+    m_sinceShown.start();
+}
+
+void WorkspaceLoader::openOne() {
     const QString path = m_pending.takeFirst();
     const int done = m_total - static_cast<int>(m_pending.size());
     const WorkspaceRecord& record = m_state.workspace;
@@ -90,14 +135,12 @@ void WorkspaceLoader::openNext() {
         m_opening = false;
     }
     emit fileDone(done, m_total);
-    if (loading())
-        scheduleNext();
-    else
-        stop();
 }
 
 void WorkspaceLoader::stop() {
     m_timer.stop();
+    m_documents.endWindowBatch();
+    showWindows();
     m_pending.clear();
     if (m_frame)
         m_frame->statusBar()->clearMessage();

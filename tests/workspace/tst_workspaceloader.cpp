@@ -54,7 +54,7 @@ QStringList openPaths() {
 
 } // namespace
 
-// The files of the start-up workspace open after the window has painted, one at a time,
+// The files of the start-up workspace open after the window has painted, a few at a time,
 // while the user may already act.
 class TestWorkspaceLoader : public QObject {
     Q_OBJECT
@@ -64,6 +64,8 @@ private slots:
     void windowPaintsBeforeTheFilesOpenInOrder();
     void actingWhileFilesOpen_data();
     void actingWhileFilesOpen();
+    void manyFilesOpenBetweenRepaints_data();
+    void manyFilesOpenBetweenRepaints();
 
 private:
     QString write(const QString& name, const QByteArray& bytes) {
@@ -168,6 +170,60 @@ void TestWorkspaceLoader::actingWhileFilesOpen() {
         QCOMPARE(openPaths().last(), otherFile);
     if (action == "remove")
         QVERIFY(!openPaths().contains(files[1]));
+}
+
+void TestWorkspaceLoader::manyFilesOpenBetweenRepaints_data() {
+    QTest::addColumn<int>("missing"); // the entry whose file is gone, or -1
+    QTest::newRow("every file there") << -1;
+    QTest::newRow("a file gone among them") << 7;
+}
+
+// Files open several at a time between repaints of the windows' area; once all are open the
+// area is repainted, the first entry's window active and maximised above the others.
+void TestWorkspaceLoader::manyFilesOpenBetweenRepaints() {
+    QFETCH(int, missing);
+    QStringList names;
+    for (int i = 0; i < 24; ++i)
+        names << QString("file%1.asm").arg(i);
+    QStringList files = makeWorkspace("many.klw", names);
+    QCOMPARE(files.size(), names.size());
+    if (missing >= 0) {
+        QVERIFY(QFile::remove(files[missing]));
+        files.removeAt(missing);
+    }
+    ScriptedDialogs dialogs;
+    TestSupport::StartedApp started;
+    QVERIFY(started.started());
+    WorkspaceLoader* loader = started.app().workspaceLoader();
+    QWidget* area = started.frame().centralWidget();
+    QSignalSpy finished(loader, &WorkspaceLoader::finished);
+    QList<bool> repaintedAsOpened;
+    connect(loader, &WorkspaceLoader::fileDone, this,
+            [&] { repaintedAsOpened << area->updatesEnabled(); });
+    QVERIFY(finished.wait());
+    QCOMPARE(repaintedAsOpened, QList<bool>(names.size(), false));
+    QVERIFY(area->updatesEnabled());
+    QStringList reversed(files.rbegin(), files.rend());
+    QCOMPARE(openPaths(), reversed);
+    CKeltoDoc* active = started.app().documents().activeDocument();
+    QVERIFY(active);
+    QCOMPARE(active->GetPathName(), files[0]);
+    QVERIFY(active->frame()->isVisible() && active->frame()->isMaximized());
+    QVERIFY(active->frame()->updatesEnabled());
+    // The windows beneath are restored, as opening them one by one leaves them.
+    for (CKeltoDoc* document : started.app().documents().documents())
+        QCOMPARE(document->frame()->isMaximized(), document == active);
+    QMdiArea* windows = started.frame().mdiClient();
+    QCOMPARE(windows->subWindowList(QMdiArea::StackingOrder).last(), active->frame());
+    // Closing the active window brings back the one opened before it, and so on.
+    QList<QMdiSubWindow*> openingOrder;
+    for (CKeltoDoc* document : started.app().documents().documents())
+        openingOrder << document->frame();
+    QCOMPARE(windows->subWindowList(QMdiArea::ActivationHistoryOrder), openingOrder);
+    QCOMPARE(dialogs.messages.size(), missing >= 0 ? 1 : 0);
+    if (missing >= 0)
+        QVERIFY(dialogs.lastMessage().text.contains(QString("file%1.asm").arg(missing)));
+    QCOMPARE(started.frame().statusBar()->currentMessage(), QString(CommandTable::kIdlePrompt));
 }
 
 VKELTO_TEST_MAIN(TestWorkspaceLoader)
