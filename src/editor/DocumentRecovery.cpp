@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
@@ -128,7 +129,10 @@ void DocumentRecovery::changing(const CKeltoDoc& document, int position, int typ
     RecoveryChange change;
     change.position = position;
     change.removed = length;
-    change.caret = caretOf(*document.view());
+    // Where the caret stands once the bytes are gone: the control moves it after this notice,
+    // and a caret beyond the end of the text would make the file unreadable.
+    const qint64 caret = caretOf(*document.view());
+    change.caret = caret > position + length ? caret - length : std::min<qint64>(caret, position);
     kept->second.writer->noteChange(std::move(change));
 }
 
