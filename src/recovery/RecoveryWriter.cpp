@@ -46,6 +46,16 @@ bool fits(const RecoveryChange& change, qint64 size) {
            change.removed <= size - change.position;
 }
 
+// Makes the change to the text. Room for a longer text is made ahead, by a reallocation that
+// moves no bytes: grown by the change itself, a text without room is copied whole, and for a
+// moment held twice.
+void apply(const RecoveryChange& change, QByteArray& text) {
+    const qint64 size = text.size() - change.removed + change.inserted.size();
+    if (size > text.capacity())
+        text.reserve(size + size / 64 + 4096);
+    text.replace(change.position, change.removed, change.inserted);
+}
+
 } // namespace
 
 RecoveryWriter::RecoveryWriter(const QString& path, const RecoveryState& start,
@@ -263,7 +273,7 @@ bool RecoveryWriter::write(Batch& batch) {
             return false;
         }
         if (change.removed > 0 || !change.inserted.isEmpty())
-            m_state.text.replace(change.position, change.removed, change.inserted);
+            apply(change, m_state.text);
         m_state.header.caret = change.caret;
     }
     if (batch.headerChanged) {
