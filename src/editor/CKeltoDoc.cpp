@@ -75,8 +75,11 @@ void CKeltoDoc::setLineEnd(TextFile::LineEnd lineEnd) {
 }
 
 QString CKeltoDoc::writeFile(const QString& path, TextFile::ReadOnly readOnly) {
-    const TextFile::WriteResult written = TextFile::writeText(
-        path, TextFile::withLineEnds(m_view->content(), m_lineEnd), m_utf8Mark, readOnly);
+    const QByteArray text = m_view->content();
+    const QByteArray bytes = TextFile::withLineEnds(text, m_lineEnd);
+    const TextFile::WriteResult written = TextFile::writeText(path, bytes, m_utf8Mark, readOnly);
+    if (written.error.isEmpty())
+        m_textMatchesFile = bytes == text;
     if (written.error.isEmpty() && written.inPlace && !m_toldSavedInPlace) {
         m_toldSavedInPlace = true;
         if (auto* window = qobject_cast<QMainWindow*>(m_view->window()))

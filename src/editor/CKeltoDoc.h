@@ -33,6 +33,11 @@ public:
     // typed in front of it, and a save writes it back ahead of the text.
     bool hasUtf8Mark() const { return m_utf8Mark; }
     void setUtf8Mark(bool mark) { m_utf8Mark = mark; }
+    // Whether the text, as it stood when last read from or saved to the file, is the file's
+    // bytes as they are, less the UTF-8 mark: a save that had line breaks to convert wrote
+    // other bytes. False for a document never read or saved.
+    bool textMatchesFile() const { return m_textMatchesFile; }
+    void setTextMatchesFile(bool matches) { m_textMatchesFile = matches; }
     // How the document's lines end when it is saved: CR LF unless the user chose LF. Typing Enter
     // gives that break; setting another converts every break of the text, as one undo step.
     TextFile::LineEnd lineEnd() const { return m_lineEnd; }
@@ -59,6 +64,7 @@ private:
     CKeltoView* m_view = nullptr;
     CommandMap m_commands;
     bool m_utf8Mark = false;
+    bool m_textMatchesFile = false;
     TextFile::LineEnd m_lineEnd = TextFile::LineEnd::CrLf;
     bool m_toldSavedInPlace = false;
 };

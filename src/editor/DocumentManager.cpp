@@ -175,6 +175,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     }
     document->view()->endContent();
     document->setUtf8Mark(file.utf8Mark);
+    document->setTextMatchesFile(true);
     // Whatever breaks the file had, it is saved with CR LF, as the program has always written
     // its files, unless the user chooses LF (View > Line Endings).
     document->takeLineEndOf(TextFile::LineEnd::CrLf);
@@ -249,6 +250,7 @@ bool DocumentManager::ReloadDocument(CKeltoDoc& document) {
         return false;
     }
     document.setUtf8Mark(file.utf8Mark);
+    document.setTextMatchesFile(true);
     document.takeLineEndOf(TextFile::LineEnd::CrLf);
     m_recovery->discard(document);
     view.SetSel(start, end);

@@ -2,14 +2,15 @@
 
 #include <QMainWindow>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "editor/CKeltoDoc.h"
 #include "editor/CKeltoView.h"
 #include "editor/DiskWatch.h"
+#include "editor/TextFile.h"
 #include "platform/ProfileKeys.h"
 #include "platform/UserDialogs.h"
 #include "recovery/RecoveryFolder.h"
-#include "recovery/RecoveryWriter.h"
 
 namespace {
 
@@ -59,7 +60,10 @@ void DocumentRecovery::watch(CKeltoDoc& document) {
             });
     connect(view, &QsciScintillaBase::SCN_UPDATEUI, this,
             [this, &document] { caretMoved(document); });
-    connect(&document, &QObject::destroyed, this, [this, key = &document] { m_kept.erase(key); });
+    connect(&document, &QObject::destroyed, this, [this, key = &document] {
+        m_kept.erase(key);
+        m_sinceSaved.erase(key);
+    });
     if (document.IsModified())
         modificationChanged(document, true);
 }
@@ -85,36 +89,104 @@ RecoveryHeader DocumentRecovery::headerOf(const CKeltoDoc& document) const {
 
 void DocumentRecovery::modificationChanged(CKeltoDoc& document, bool modified) {
     if (!modified) {
+        m_sinceSaved.erase(&document);
         discard(document);
         return;
     }
     if (!m_folder || m_kept.count(&document) || !document.view())
         return;
+    SinceSaved since;
+    if (const auto found = m_sinceSaved.find(&document); found != m_sinceSaved.end()) {
+        since = found->second;
+        m_sinceSaved.erase(found);
+    }
     // The document has just left its saved state: the change that made it so is already in
     // the text, and every later one is noted before it is made.
-    RecoveryState start;
-    start.header = headerOf(document);
-    start.text = document.view()->content();
     Kept kept;
-    kept.header = start.header;
-    kept.writer = std::make_unique<RecoveryWriter>(m_folder->newFilePath(), start, m_delay);
+    kept.header = headerOf(document);
+    std::optional<RecoveryWriter::TextSource> source = savedTextSource(document, since);
+    const bool fromFile = source.has_value();
+    if (fromFile) {
+        kept.writer = std::make_unique<RecoveryWriter>(m_folder->newFilePath(), kept.header,
+                                                       std::move(*source), m_delay);
+    } else {
+        RecoveryState start;
+        start.header = kept.header;
+        start.text = document.view()->content();
+        kept.writer = std::make_unique<RecoveryWriter>(m_folder->newFilePath(), start, m_delay);
+    }
     connect(kept.writer.get(), &RecoveryWriter::failed, this, &DocumentRecovery::writerFailed,
             Qt::QueuedConnection);
-    m_kept.emplace(&document, std::move(kept));
+    Kept& added = m_kept.emplace(&document, std::move(kept)).first->second;
+    // Read from the file, the text is the saved one: the change that left it follows.
+    if (fromFile && since.notices == 1)
+        noteNotice(document, added, since.position, since.type, since.length);
+}
+
+std::optional<RecoveryWriter::TextSource>
+DocumentRecovery::savedTextSource(const CKeltoDoc& document, const SinceSaved& since) {
+    const QString path = document.GetPathName();
+    // More than one change since the saved state (an undo of several steps) cannot be told
+    // apart from the text after them without reading it.
+    if (path.isEmpty() || !document.textMatchesFile() || since.notices > 1)
+        return std::nullopt;
+    const DiskWatch::Stamp base = m_diskWatch.readStamp(document);
+    if (!base.exists || DiskWatch::stampOf(path) != base)
+        return std::nullopt;
+    qint64 length = document.view()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (since.notices == 1)
+        length +=
+            since.type & QsciScintillaBase::SC_MOD_BEFOREINSERT ? -since.length : since.length;
+    RecoveryWriter::TextSource source;
+    // The file is the saved text only while it is the file that text was read from or saved
+    // to, before the read and after it; read as the view was, its UTF-8 mark left out.
+    source.readStart = [path, base, mark = document.hasUtf8Mark(),
+                        length]() -> std::optional<QByteArray> {
+        if (DiskWatch::stampOf(path) != base)
+            return std::nullopt;
+        TextFile::ReadResult file = TextFile::readText(path);
+        if (!file.error.isEmpty() || file.utf8Mark != mark || file.bytes.size() != length ||
+            DiskWatch::stampOf(path) != base)
+            return std::nullopt;
+        return std::move(file.bytes);
+    };
+    source.takeNow = [this, key = &document] { return currentState(*key); };
+    return source;
+}
+
+std::optional<RecoveryState> DocumentRecovery::currentState(const CKeltoDoc& document) {
+    const auto kept = m_kept.find(&document);
+    if (kept == m_kept.end() || !document.view())
+        return std::nullopt;
+    // An insertion not yet noted is in the text taken now.
+    noteInserted(document, kept->second);
+    RecoveryState now;
+    now.header = headerOf(document);
+    now.text = document.view()->content();
+    kept->second.header = now.header;
+    return now;
 }
 
 void DocumentRecovery::changing(const CKeltoDoc& document, int position, int type, int length) {
     if (!(type & kChangeNotices))
         return;
     const auto kept = m_kept.find(&document);
-    if (kept == m_kept.end())
+    if (kept == m_kept.end()) {
+        SinceSaved& since = m_sinceSaved[&document];
+        since = {since.notices + 1, position, type, length};
         return;
-    noteInserted(document, kept->second);
+    }
+    noteNotice(document, kept->second, position, type, length);
+}
+
+void DocumentRecovery::noteNotice(const CKeltoDoc& document, Kept& kept, int position, int type,
+                                  int length) {
+    noteInserted(document, kept);
     if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
         // The control hands over no bytes before an insertion: they are read from the text
         // once they are in, before anything else can change it.
-        kept->second.insertAt = position;
-        kept->second.insertLength = length;
+        kept.insertAt = position;
+        kept.insertLength = length;
         QMetaObject::invokeMethod(
             this,
             [this, key = &document] {
@@ -128,8 +200,11 @@ void DocumentRecovery::changing(const CKeltoDoc& document, int position, int typ
     RecoveryChange change;
     change.position = position;
     change.removed = length;
-    change.caret = caretOf(*document.view());
-    kept->second.writer->noteChange(std::move(change));
+    // Where the caret stands once the bytes are gone: the control moves it after this notice,
+    // and a caret beyond the end of the text would make the file unreadable.
+    const qint64 caret = caretOf(*document.view());
+    change.caret = caret > position + length ? caret - length : std::min<qint64>(caret, position);
+    kept.writer->noteChange(std::move(change));
 }
 
 void DocumentRecovery::noteInserted(const CKeltoDoc& document, Kept& kept) {
@@ -179,7 +254,8 @@ QString DocumentRecovery::keep(const CKeltoDoc& document) {
         return {};
     noteInserted(document, kept->second);
     const QString path = kept->second.writer->path();
-    // The writer writes what is still to be written as it ends, and leaves the file.
+    // Written here, where the writer can still be handed the text; ending, it leaves the file.
+    kept->second.writer->flush();
     m_kept.erase(kept);
     return path;
 }

@@ -4,21 +4,23 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "recovery/RecoveryState.h"
+#include "recovery/RecoveryWriter.h"
 
 class CKeltoDoc;
 class CKeltoView;
 class DiskWatch;
 class RecoveryFolder;
-class RecoveryWriter;
 
 // Keeps a recovery file for each document while it has unsaved changes, so that a copy that
 // ends without saving leaves them for the next start. A file is begun when the document
 // leaves its saved state, holds every later change of the text and the caret, and goes when
 // the document is saved, reverted or closed without saving. Nothing is kept until the session
-// is started.
+// is started. While the document's file is still the one its saved text is, the file's first
+// text is read from there by the writer, not copied from the view as the first key goes in.
 class DocumentRecovery : public QObject {
     Q_OBJECT
 public:
@@ -54,10 +56,25 @@ private:
     void changing(const CKeltoDoc& document, int position, int type, int length);
     void caretMoved(const CKeltoDoc& document);
     struct Kept;
+    // A change notice, for the document's file.
+    void noteNotice(const CKeltoDoc& document, Kept& kept, int position, int type, int length);
     // Notes the insertion last announced, now that its bytes are in the text.
     void noteInserted(const CKeltoDoc& document, Kept& kept);
     void writerFailed(const QString& reason);
     RecoveryHeader headerOf(const CKeltoDoc& document) const;
+    // The change notices a document had since it was last at its save point, while it has no
+    // file: the text then is the saved one changed by them.
+    struct SinceSaved {
+        int notices = 0;
+        int position = 0;
+        int type = 0;
+        int length = 0;
+    };
+    // Where the writer reads the saved text, when the document's file is that text.
+    std::optional<RecoveryWriter::TextSource> savedTextSource(const CKeltoDoc& document,
+                                                              const SinceSaved& since);
+    // The document as it stands, for a writer whose saved text could not be read.
+    std::optional<RecoveryState> currentState(const CKeltoDoc& document);
 
     struct Kept {
         std::unique_ptr<RecoveryWriter> writer;
@@ -70,5 +87,6 @@ private:
     std::unique_ptr<RecoveryFolder> m_folder;
     std::chrono::milliseconds m_delay;
     std::unordered_map<const CKeltoDoc*, Kept> m_kept;
+    std::unordered_map<const CKeltoDoc*, SinceSaved> m_sinceSaved;
     bool m_toldFailure = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #include "platform/Platform.h"
 #include "recovery/RecoveryFolder.h"
@@ -45,12 +46,33 @@ bool fits(const RecoveryChange& change, qint64 size) {
            change.removed <= size - change.position;
 }
 
+// Makes the change to the text. Room for a longer text is made ahead, by a reallocation that
+// moves no bytes: grown by the change itself, a text without room is copied whole, and for a
+// moment held twice.
+void apply(const RecoveryChange& change, QByteArray& text) {
+    const qint64 size = text.size() - change.removed + change.inserted.size();
+    if (size > text.capacity())
+        text.reserve(size + size / 64 + 4096);
+    text.replace(change.position, change.removed, change.inserted);
+}
+
 } // namespace
 
 RecoveryWriter::RecoveryWriter(const QString& path, const RecoveryState& start,
                                std::chrono::milliseconds delay)
-    : m_path(path), m_delay(delay), m_state(start) {
-    m_pending.header = start.header;
+    : m_path(path), m_delay(delay), m_state(start), m_haveText(true) {
+    begin();
+}
+
+RecoveryWriter::RecoveryWriter(const QString& path, const RecoveryHeader& header, TextSource source,
+                               std::chrono::milliseconds delay)
+    : m_path(path), m_source(std::move(source)), m_delay(delay) {
+    m_state.header = header;
+    begin();
+}
+
+void RecoveryWriter::begin() {
+    m_pending.header = m_state.header;
     // The first write makes the whole file.
     m_pending.headerChanged = true;
     m_firstPending = std::chrono::steady_clock::now();
@@ -119,7 +141,17 @@ bool RecoveryWriter::flush() {
     const quint64 target = m_noted;
     ++m_flushers;
     m_wake.notify_one();
-    m_done.wait(lock, [&] { return m_written >= target && m_removeAsked == m_removeDone; });
+    // The writer may ask this thread for the text while it is waited for.
+    const auto textWanted = [this] { return m_textAsked && !m_removeAsked; };
+    const auto done = [&] { return m_written >= target && m_removeAsked == m_removeDone; };
+    for (;;) {
+        m_done.wait(lock, [&] { return textWanted() || done(); });
+        if (!textWanted())
+            break;
+        lock.unlock();
+        handOverText();
+        lock.lock();
+    }
     --m_flushers;
     return !m_lastWriteFailed;
 }
@@ -129,6 +161,8 @@ void RecoveryWriter::run() {
     for (;;) {
         if (m_removeAsked) {
             m_pending = {};
+            m_textAsked = false;
+            m_handedOver.reset();
             lock.unlock();
             removeFile();
             lock.lock();
@@ -138,6 +172,17 @@ void RecoveryWriter::run() {
             if (m_stopAsked)
                 return;
             m_wake.wait(lock, [this] { return m_stopAsked; });
+            continue;
+        }
+        if (m_textAsked) {
+            // Ending, the writer has no one left to hand the text over: nothing can be written.
+            if (m_stopAsked) {
+                m_written = m_noted;
+                m_lastWriteFailed = true;
+                m_done.notify_all();
+                return;
+            }
+            m_wake.wait(lock);
             continue;
         }
         if (m_noted == m_written) {
@@ -153,14 +198,72 @@ void RecoveryWriter::run() {
         }
         Batch batch = std::move(m_pending);
         m_pending = {};
+        std::optional<RecoveryState> handedOver = std::exchange(m_handedOver, std::nullopt);
+        const bool lost = m_textLost;
         const quint64 noted = m_noted;
         lock.unlock();
-        const bool written = write(batch);
+        if (handedOver) {
+            m_state = std::move(*handedOver);
+            m_haveText = true;
+        }
+        if (!m_haveText && !lost && !readStartText()) {
+            lock.lock();
+            // What the batch held is in the text the interface thread hands over.
+            askForText();
+            continue;
+        }
+        const bool written = !lost && write(batch);
         lock.lock();
         m_lastWriteFailed = !written;
         m_written = noted;
         m_done.notify_all();
     }
+}
+
+bool RecoveryWriter::readStartText() {
+    if (!m_source.readStart)
+        return false;
+    std::optional<QByteArray> text = m_source.readStart();
+    if (!text)
+        return false;
+    m_state.text = std::move(*text);
+    m_haveText = true;
+    return true;
+}
+
+void RecoveryWriter::askForText() {
+    m_textAsked = true;
+    m_done.notify_all();
+    QMetaObject::invokeMethod(
+        this, [this] { handOverText(); }, Qt::QueuedConnection);
+}
+
+void RecoveryWriter::handOverText() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_textAsked || m_removeAsked)
+            return;
+    }
+    // Unlocked: taking the text may note a change, which is then in it.
+    std::optional<RecoveryState> now =
+        m_source.takeNow ? m_source.takeNow() : std::optional<RecoveryState>();
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_textAsked || m_removeAsked)
+            return;
+        m_textAsked = false;
+        // Everything noted until now is in the text.
+        m_pending = {};
+        if (now) {
+            m_pending.header = now->header;
+            m_pending.headerChanged = true;
+            m_handedOver = std::move(now);
+        } else {
+            m_textLost = true;
+        }
+        ++m_noted;
+    }
+    m_wake.notify_one();
 }
 
 bool RecoveryWriter::write(Batch& batch) {
@@ -170,7 +273,7 @@ bool RecoveryWriter::write(Batch& batch) {
             return false;
         }
         if (change.removed > 0 || !change.inserted.isEmpty())
-            m_state.text.replace(change.position, change.removed, change.inserted);
+            apply(change, m_state.text);
         m_state.header.caret = change.caret;
     }
     if (batch.headerChanged) {

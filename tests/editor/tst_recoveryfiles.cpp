@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +40,10 @@ private slots:
     void typingIsKept();
     void fileGoes_data();
     void fileGoes();
+    void firstTextIsTheFiles_data();
+    void firstTextIsTheFiles();
+    void firstTextIsNotAnotherFile_data();
+    void firstTextIsNotAnotherFile();
     void cleanExitLeavesNone();
 };
 
@@ -137,6 +142,106 @@ void TestRecoveryFiles::fileGoes() {
     QVERIFY(documents.recovery().flush());
     QVERIFY(recoveryFiles().isEmpty());
     QVERIFY(program.dialogs->unexpected.isEmpty());
+}
+
+void TestRecoveryFiles::firstTextIsTheFiles_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("erasesFirst");
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF; caf\xC3\xA9\r\nmov ax, 1\r\n")
+                                << false;
+    QTest::newRow("the mark alone") << QByteArray("\xEF\xBB\xBF") << false;
+    QTest::newRow("lone LF and CR, erased first")
+        << QByteArray("mov ax, 1\nint 21h\rret\r\n\n") << true;
+    QTest::newRow("8-bit") << QByteArray("; caf\xE9\r\nmov al, 0FFh\r\n") << false;
+    QTest::newRow("a mark, then 8-bit, erased first")
+        << QByteArray("\xEF\xBB\xBF\xE9t\xE9\r\n") << true;
+}
+
+// The first text of a recovery file is read from the document's unchanged file: it is byte
+// for byte what the view holds, the first change and the later ones applied.
+void TestRecoveryFiles::firstTextIsTheFiles() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, erasesFirst);
+    RunningApp program;
+    QVERIFY(program.started);
+    const QString path = QDir(m_dir->path()).filePath("read.asm");
+    QVERIFY(TestSupport::writeFile(path, file));
+    CKeltoDoc* document = program.app->documents().OpenDocumentFile(path);
+    QVERIFY(document);
+    CKeltoView* view = document->view();
+    view->setFocus();
+    if (erasesFirst)
+        QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClicks(view, "nop");
+
+    QByteArray expected = file.startsWith("\xEF\xBB\xBF") ? file.mid(3) : file;
+    if (erasesFirst)
+        expected.remove(0, 1);
+    QCOMPARE(view->content(), "nop" + expected);
+    QTRY_VERIFY(recoveryFileHolds(*view));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QVERIFY(program.app->documents().recovery().flush());
+    QTRY_VERIFY(recoveryFileHolds(*view));
+}
+
+enum class Unlike { ChangedOnDisk, SavedWithBreaksConverted, Recovered };
+Q_DECLARE_METATYPE(Unlike)
+
+void TestRecoveryFiles::firstTextIsNotAnotherFile_data() {
+    QTest::addColumn<Unlike>("unlike");
+    QTest::newRow("file changed after the first key") << Unlike::ChangedOnDisk;
+    QTest::newRow("saved with its line breaks converted") << Unlike::SavedWithBreaksConverted;
+    QTest::newRow("recovered beside its file") << Unlike::Recovered;
+}
+
+// When the file is not, or no longer, the text the document was at when it left its saved
+// state, the recovery file holds the view's text, not the file's.
+void TestRecoveryFiles::firstTextIsNotAnotherFile() {
+    QFETCH(Unlike, unlike);
+    RunningApp program;
+    QVERIFY(program.started);
+    DocumentManager& documents = program.app->documents();
+    // Written only when asked, so that the file can change before the writer reads it.
+    documents.recovery().setDelay(std::chrono::hours(1));
+    const QString path = QDir(m_dir->path()).filePath("other.asm");
+    const QByteArray file = unlike == Unlike::SavedWithBreaksConverted
+                                ? QByteArray("mov ax, 1\nint 21h\n")
+                                : QByteArray("mov ax, 1\r\nint 21h\r\n");
+    QVERIFY(TestSupport::writeFile(path, file));
+    CKeltoDoc* document = nullptr;
+    if (unlike == Unlike::Recovered) {
+        RecoveryState state;
+        state.header.name = path;
+        state.header.baseExists = true;
+        state.header.baseSize = file.size();
+        // As long as the file, so that only its bytes tell the two apart.
+        state.text = "MOV AX, 1\r\nINT 21H\r\n";
+        document = documents.OpenRecovered(state, false);
+    } else {
+        document = documents.OpenDocumentFile(path);
+    }
+    QVERIFY(document);
+    CKeltoView* view = document->view();
+    view->setFocus();
+    if (unlike == Unlike::SavedWithBreaksConverted) {
+        QTest::keyClicks(view, "nop");
+        QVERIFY(documents.DoFileSave(*document));
+        QVERIFY(documents.recovery().flush());
+        QVERIFY(recoveryFiles().isEmpty());
+    }
+    QTest::keyClicks(view, "; ");
+    if (unlike == Unlike::ChangedOnDisk) {
+        QFile changed(path);
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        const QDateTime modified = changed.fileTime(QFileDevice::FileModificationTime);
+        QCOMPARE(changed.write("MOV AX, 1\r\nINT 21H\r\n"), file.size());
+        QVERIFY(changed.setFileTime(modified.addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(documents.recovery().flush());
+    QVERIFY(recoveryFileHolds(*view));
+    QTest::keyClicks(view, "x");
+    QVERIFY(documents.recovery().flush());
+    QVERIFY(recoveryFileHolds(*view));
 }
 
 void TestRecoveryFiles::cleanExitLeavesNone() {

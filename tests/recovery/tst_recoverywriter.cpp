@@ -3,9 +3,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include "TestMain.h"
 #include "TypingScript.h"
@@ -82,6 +84,8 @@ private slots:
     void followsTyping();
     void oneKeyAppendsOnlyTheChange();
     void writesAnewForNewName();
+    void firstTextFromItsSource_data();
+    void firstTextFromItsSource();
     void removesFile();
     void toldOnceWhenFolderOpensToOthers();
     void toldOnceWhenDiskIsFull();
@@ -178,6 +182,70 @@ void TestRecoveryWriter::writesAnewForNewName() {
     const RecoveryFile::Result result = RecoveryFile::read(path);
     QVERIFY2(result.state, qPrintable(result.refusal));
     QVERIFY(*result.state == state);
+}
+
+enum class Source { Read, TakenWhenFlushed, TakenWhenAsked };
+Q_DECLARE_METATYPE(Source)
+
+void TestRecoveryWriter::firstTextFromItsSource_data() {
+    QTest::addColumn<Source>("source");
+    QTest::newRow("read on the writer's thread") << Source::Read;
+    QTest::newRow("not readable, taken by the waiting flush") << Source::TakenWhenFlushed;
+    QTest::newRow("not readable, taken when the writer asks") << Source::TakenWhenAsked;
+}
+
+// Handed no text, the writer reads the document's first text itself; when that fails it takes
+// the text as it stands on the interface thread, with every change noted until then in it,
+// and the changes after apply to that text.
+void TestRecoveryWriter::firstTextFromItsSource() {
+    QFETCH(Source, source);
+    const RecoveryState saved = document(100 * 1000);
+    RecoveryState state = saved;
+    const QString path = m_folder->newFilePath();
+    const std::thread::id interfaceThread = std::this_thread::get_id();
+    std::atomic<int> reads = 0;
+    std::atomic<bool> readOnInterfaceThread = false;
+    int taken = 0;
+    bool takenElsewhere = false;
+    RecoveryWriter::TextSource from;
+    from.readStart = [&]() -> std::optional<QByteArray> {
+        ++reads;
+        readOnInterfaceThread =
+            readOnInterfaceThread || std::this_thread::get_id() == interfaceThread;
+        if (source != Source::Read)
+            return std::nullopt;
+        return saved.text;
+    };
+    from.takeNow = [&]() -> std::optional<RecoveryState> {
+        ++taken;
+        takenElsewhere = takenElsewhere || std::this_thread::get_id() != interfaceThread;
+        return state;
+    };
+    RecoveryWriter writer(path, saved.header, from, source == Source::TakenWhenAsked ? 5ms : 1h);
+    TypingScript script(11, state.header.caret);
+    for (int i = 0; i < 50; ++i) {
+        const RecoveryChange change = script.next(state.text);
+        writer.noteChange(change);
+        state.header.caret = change.caret;
+    }
+    if (source == Source::TakenWhenAsked)
+        QTRY_VERIFY(stateIn(path) == state);
+    QVERIFY(writer.flush());
+    QVERIFY(stateIn(path) == state);
+
+    for (int i = 0; i < 50; ++i) {
+        const RecoveryChange change = script.next(state.text);
+        writer.noteChange(change);
+        state.header.caret = change.caret;
+    }
+    QVERIFY(writer.flush());
+    const RecoveryFile::Result result = RecoveryFile::read(path);
+    QVERIFY2(result.state, qPrintable(result.refusal));
+    QVERIFY(*result.state == state);
+    QCOMPARE(reads.load(), 1);
+    QVERIFY(!readOnInterfaceThread);
+    QCOMPARE(taken, source == Source::Read ? 0 : 1);
+    QVERIFY(!takenElsewhere);
 }
 
 void TestRecoveryWriter::removesFile() {
