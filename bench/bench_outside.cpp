@@ -320,6 +320,12 @@ public:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert("XDG_RUNTIME_DIR", runtime);
+        // Each start is ended with a kill, which leaves the typed edits' recovery files behind;
+        // the next start would offer them before anything else, so every start has its state
+        // folder fresh.
+        const QString state = QDir(home).filePath("state");
+        QDir(state).removeRecursively();
+        environment.insert("XDG_STATE_HOME", state);
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         m_process.setProcessEnvironment(environment);
         m_process.setProgram(editor.program);
