@@ -72,11 +72,7 @@ private slots:
             QSKIP("nasm was not found when the tests were built: no DOS stand-in assembler");
         if (QStandardPaths::findExecutable("dosbox").isEmpty())
             QSKIP("dosbox is not installed");
-        // DOSBox keeps its configuration under HOME; with no display it must still run.
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qunsetenv("DISPLAY");
-        qputenv("SDL_VIDEODRIVER", "dummy");
-        qputenv("SDL_AUDIODRIVER", "dummy");
+        TestSupport::runDosBoxWithoutDisplay(m_home.path());
         // A DOSBox that never ends fails the test instead of holding it.
         qputenv("KELTO_DOSBOX_TIMEOUT", "60");
         // The tests run from their own folder, so the wrapper is found on the PATH.

@@ -104,10 +104,7 @@ private slots:
             QSKIP("nasm is not installed: no DOS programs to run");
         if (QStandardPaths::findExecutable("dosbox").isEmpty())
             QSKIP("dosbox is not installed");
-        // DOSBox keeps its configuration under HOME; with no display it must still run.
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qunsetenv("DISPLAY");
-        qputenv("SDL_VIDEODRIVER", "dummy");
+        TestSupport::runDosBoxWithoutDisplay(m_home.path());
         qunsetenv("KELTO_DOSBOX_TIMEOUT");
     }
 

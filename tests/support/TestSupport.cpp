@@ -46,3 +46,10 @@ bool TestSupport::writeFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
+
+void TestSupport::runDosBoxWithoutDisplay(const QString& home) {
+    qputenv("HOME", home.toLocal8Bit());
+    qunsetenv("DISPLAY");
+    qputenv("SDL_VIDEODRIVER", "dummy");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+}

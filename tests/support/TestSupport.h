@@ -19,6 +19,9 @@ QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 // The program itself, for tests that start a second copy.
 QString programPath();
+// DOSBox, started by the tests, keeps its configuration under home and runs with no display
+// and no sound device.
+void runDosBoxWithoutDisplay(const QString& home);
 
 // Sets an environment variable (a null value unsets it) for one scope and puts the old
 // value back afterwards.
