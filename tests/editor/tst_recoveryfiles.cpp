@@ -208,6 +208,15 @@ void TestRecoveryFiles::firstTextIsNotAnotherFile() {
                                 ? QByteArray("mov ax, 1\nint 21h\n")
                                 : QByteArray("mov ax, 1\r\nint 21h\r\n");
     QVERIFY(TestSupport::writeFile(path, file));
+    if (unlike == Unlike::ChangedOnDisk) {
+        // The file system's clock may tick more slowly than the test runs: written again within
+        // one tick, a file of the same size would still show the time it was read at. Dated a
+        // day back, its rewrite shows another time from the moment it is written.
+        QFile dated(path);
+        QVERIFY(dated.open(QIODevice::ReadWrite));
+        QVERIFY(dated.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                  QFileDevice::FileModificationTime));
+    }
     CKeltoDoc* document = nullptr;
     if (unlike == Unlike::Recovered) {
         RecoveryState state;
