@@ -154,9 +154,9 @@ void TestFormatter::tokenizerExaminesAtMost128Characters() {
     QCOMPARE(describe(SyntaxFormatter::tokenize(line, 300, true)),
              QString("0:3:2 4:2:3 7:2:3 10:290:0"));
     // A keyword beyond the 128th character is never looked up.
-    const std::string far = std::string(130, ' ') + "MOV";
+    const std::string far = std::string(130, ' ').append("MOV");
     QCOMPARE(describe(SyntaxFormatter::tokenize(far, int(far.size()), true)), QString());
-    const std::string cut = std::string(125, ' ') + "MOVSB";
+    const std::string cut = std::string(125, ' ').append("MOVSB");
     QCOMPARE(describe(SyntaxFormatter::tokenize(cut, int(cut.size()), true)), QString("125:3:2"));
 }
 
