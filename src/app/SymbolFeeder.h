@@ -10,7 +10,6 @@
 #include <memory>
 
 class CKeltoDoc;
-class CKeltoView;
 class CommandRouter;
 class DocumentManager;
 class SymbolIndex;

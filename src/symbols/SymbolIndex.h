@@ -60,6 +60,7 @@ public:
     // change of the text before the last slice drops that read; the next setText() reads the
     // text again.
     void setText(const QString& path, std::shared_ptr<const TextSource> text);
+    // A text given whole, which the index keeps.
     void setText(const QString& path, const QByteArray& text);
     // The document is closed: its file counts as it is on disk again.
     void forgetText(const QString& path);
