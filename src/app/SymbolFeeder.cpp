@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <algorithm>
+
 #include "commands/CommandIds.h"
 #include "commands/CommandRouter.h"
 #include "editor/CKeltoDoc.h"
@@ -21,6 +23,35 @@ constexpr long kChangeNotices =
     QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 } // namespace
+
+// A document's text as the index reads it: slices taken from the editor's own buffer, and a
+// count of the changes that tells the index when a read spans one.
+class SymbolFeeder::DocumentText : public TextSource {
+public:
+    explicit DocumentText(CKeltoView* view) : m_view(view) {}
+
+    void changing() { ++m_changes; }
+
+    quint64 version() const override { return m_changes; }
+    qsizetype size() const override {
+        return m_view ? qsizetype(m_view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)) : 0;
+    }
+    QByteArray slice(qsizetype from, qsizetype length) const override {
+        const qsizetype count = std::clamp<qsizetype>(size() - from, 0, length);
+        if (count == 0)
+            return {};
+        // Copied out around the buffer's gap, which a pointer into the buffer would move.
+        QByteArray bytes(count + 1, Qt::Uninitialized);
+        m_view->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, long(from), long(from + count),
+                              bytes.data());
+        bytes.chop(1);
+        return bytes;
+    }
+
+private:
+    QPointer<CKeltoView> m_view;
+    quint64 m_changes = 0;
+};
 
 SymbolFeeder::SymbolFeeder(SymbolIndex& index, DocumentManager& documents,
                            const WorkspaceState& workspace, CommandRouter& router, QObject* parent)
@@ -52,16 +83,16 @@ void SymbolFeeder::followDocuments() {
     for (auto it = m_fed.begin(); it != m_fed.end();) {
         CKeltoDoc* document = it.key();
         const bool stillOpen = open.contains(document) && document->view();
-        if (stillOpen && document->GetPathName() == it.value()) {
+        if (stillOpen && document->GetPathName() == it->path) {
             ++it;
             continue;
         }
-        if (!it.value().isEmpty())
-            m_index.forgetText(it.value());
+        if (!it->path.isEmpty())
+            m_index.forgetText(it->path);
         m_dirty.remove(document);
         if (stillOpen) {
             // Under its new name from now on.
-            it.value() = document->GetPathName();
+            it->path = document->GetPathName();
             m_dirty.insert(document);
             ++it;
         } else {
@@ -71,16 +102,19 @@ void SymbolFeeder::followDocuments() {
     for (CKeltoDoc* document : open) {
         if (m_fed.contains(document) || !document->view())
             continue;
-        m_fed.insert(document, document->GetPathName());
-        m_dirty.insert(document);
         CKeltoView* view = document->view();
+        auto text = std::make_shared<DocumentText>(view);
+        m_fed.insert(document, {document->GetPathName(), text});
+        m_dirty.insert(document);
         view->askForChangeNotices(kChangeNotices);
-        connect(view, &QsciScintillaBase::SCN_MODIFIED, this, [this, document](int, int type) {
-            if (!(type & kChangeNotices))
-                return;
-            m_dirty.insert(document);
-            m_pause.start();
-        });
+        connect(view, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this, document, text](int, int type) {
+                    if (!(type & kChangeNotices))
+                        return;
+                    text->changing();
+                    m_dirty.insert(document);
+                    m_pause.start();
+                });
     }
     if (!m_dirty.isEmpty())
         m_pause.start();
@@ -89,10 +123,10 @@ void SymbolFeeder::followDocuments() {
 void SymbolFeeder::flush() {
     m_pause.stop();
     for (CKeltoDoc* document : std::as_const(m_dirty)) {
-        const QString path = m_fed.value(document);
+        const Fed fed = m_fed.value(document);
         // An untitled document has no file to stand for, nor any that could include it.
-        if (!path.isEmpty() && document->view())
-            m_index.setText(path, document->view()->content());
+        if (!fed.path.isEmpty() && document->view())
+            m_index.setText(fed.path, fed.text);
     }
     m_dirty.clear();
 }

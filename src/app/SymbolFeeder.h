@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 
 class CKeltoDoc;
 class CommandRouter;
@@ -17,7 +18,8 @@ struct WorkspaceState;
 // Keeps the symbol index in step with what the user has: the open documents' current text,
 // the workspace's files, and the include folder and source kind of the Make Settings. A change
 // of a document's text only marks it; its text goes to the index once typing pauses, so the
-// keys themselves cost no more than that mark.
+// keys themselves cost no more than that mark. The index reads the text from the document a
+// slice at a time, never as one copy of the whole.
 class SymbolFeeder : public QObject {
     Q_OBJECT
 public:
@@ -41,8 +43,14 @@ private:
     SymbolIndex& m_index;
     DocumentManager& m_documents;
     const WorkspaceState& m_workspace;
-    // Each open document with the path its text was given to the index under.
-    QHash<CKeltoDoc*, QString> m_fed;
+    class DocumentText;
+    // What the index was given of an open document.
+    struct Fed {
+        // The path its text stands for; empty for an untitled document.
+        QString path;
+        std::shared_ptr<DocumentText> text;
+    };
+    QHash<CKeltoDoc*, Fed> m_fed;
     QSet<CKeltoDoc*> m_dirty;
     QTimer m_pause;
     QStringList m_workspaceFiles;

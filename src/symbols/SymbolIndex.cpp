@@ -17,29 +17,65 @@ namespace {
 // A NUL byte this early says the file is no source text.
 constexpr qsizetype kBinaryProbeBytes = 8 * 1024;
 
-bool isBinary(const QByteArray& bytes) {
-    return QByteArrayView(bytes).first(std::min(bytes.size(), kBinaryProbeBytes)).contains('\0');
-}
-
 // Freeing what a worker no longer needs goes before reading more.
 constexpr int kReleasePriority = 1;
 
+// How much of an open document's text is taken at a time: small beside a large document, so
+// that no copy of it grows the program's memory, and quick to take between two events.
+constexpr qsizetype kSliceBytes = 1024 * 1024;
+
+// A file's text read as it arrives: its symbols, unless an early NUL byte says it is no source
+// text.
+class SourceRead {
+public:
+    explicit SourceRead(const SymbolReader::Options& options) : m_stream(options) {}
+
+    void append(QByteArrayView bytes) {
+        if (m_probed < kBinaryProbeBytes) {
+            const QByteArrayView probe =
+                bytes.first(std::min(bytes.size(), kBinaryProbeBytes - m_probed));
+            m_binary = m_binary || probe.contains('\0');
+            m_probed += probe.size();
+        }
+        if (!m_binary)
+            m_stream.append(bytes);
+    }
+    bool isBinary() const { return m_binary; }
+    QList<Symbol> finish() { return m_binary ? QList<Symbol>() : m_stream.finish(); }
+
+private:
+    SymbolReader::Stream m_stream;
+    qsizetype m_probed = 0;
+    bool m_binary = false;
+};
+
+// A text handed over whole.
+class HeldText : public TextSource {
+public:
+    explicit HeldText(QByteArray text) : m_text(std::move(text)) {}
+    quint64 version() const override { return 0; }
+    qsizetype size() const override { return m_text.size(); }
+    QByteArray slice(qsizetype from, qsizetype length) const override {
+        return m_text.mid(from, length);
+    }
+
+private:
+    QByteArray m_text;
+};
+
+} // namespace
+
 // Everything a worker needs, copied when the read is asked for, so it shares nothing with the
 // index while it runs.
-struct Job {
+struct SymbolIndex::Job {
     QString path;
-    QHash<QString, QByteArray> texts;
+    // The files that open documents stand for: each is read from its document by a pass of its
+    // own, never from disk.
+    QSet<QString> openTexts;
     QHash<QString, quint64> revisions;
     QString includeFolder;
     SymbolReader::Options options;
     SymbolIndex::FileReader reader;
-
-    std::optional<QByteArray> contentOf(const QString& file) const {
-        const auto text = texts.constFind(file);
-        if (text != texts.constEnd())
-            return *text;
-        return reader(file);
-    }
 
     // Where the assembler looks for an included file, in its order.
     QStringList candidates(const QString& target, const QString& includingFile) const {
@@ -57,7 +93,20 @@ struct Job {
     }
 };
 
-} // namespace
+// One read of an open document's text, slice by slice. The interface thread takes the slices
+// and the worker reads them, each in turn, so only one of them touches it at a time.
+struct SymbolIndex::Pass {
+    Pass(Job work, quint64 readEpoch, quint64 textRevision)
+        : job(std::move(work)), epoch(readEpoch), revision(textRevision), read(job.options) {}
+
+    Job job;
+    quint64 epoch;
+    quint64 revision;
+    // The document's version when the pass began, and how far it has come.
+    quint64 version = 0;
+    qsizetype offset = 0;
+    SourceRead read;
+};
 
 SymbolIndex::SymbolIndex(FileReader reader, QObject* parent)
     : QObject(parent), m_reader(std::move(reader)) {
@@ -98,8 +147,12 @@ void SymbolIndex::setFiles(const QStringList& paths) {
 }
 
 void SymbolIndex::setText(const QString& path, const QByteArray& text) {
+    setText(path, std::make_shared<HeldText>(text));
+}
+
+void SymbolIndex::setText(const QString& path, std::shared_ptr<const TextSource> text) {
     const QString file = normalPath(path);
-    m_texts.insert(file, text);
+    m_texts.insert(file, std::move(text));
     ++m_revisions[file];
     schedule(file);
 }
@@ -205,66 +258,122 @@ void SymbolIndex::schedule(const QString& path) {
     m_running.insert(path);
     Job job;
     job.path = path;
-    job.texts = m_texts;
+    for (auto text = m_texts.cbegin(); text != m_texts.cend(); ++text)
+        job.openTexts.insert(text.key());
     job.revisions = m_revisions;
     job.includeFolder = m_includeFolder;
     job.options = m_options;
     job.reader = m_reader;
     const quint64 epoch = m_epoch;
+    if (const auto text = m_texts.constFind(path); text != m_texts.cend()) {
+        auto pass = std::make_shared<Pass>(std::move(job), epoch, m_revisions.value(path));
+        pass->version = (*text)->version();
+        takeSlice(std::move(pass));
+        return;
+    }
     m_pool.start([this, job = std::move(job), epoch] {
-        QList<Read> reads;
-        QSet<QString> visited;
-        struct Pending {
-            QString path;
-            std::optional<QByteArray> content;
-        };
-        QList<Pending> pending{{job.path, job.contentOf(job.path)}};
-        if (pending[0].content) {
-            visited.insert(job.path);
-            m_known.claim(job.path, epoch);
-        }
-        // Breadth first, each file once: an include loop ends where it comes back.
-        while (!pending.isEmpty()) {
-            const Pending file = pending.takeFirst();
-            auto result = std::make_shared<FileSymbols>();
-            QList<Symbol> symbols;
-            if (!file.content) {
-                result->state = FileState::Unreadable;
-            } else if (isBinary(*file.content)) {
-                result->state = FileState::Binary;
-            } else {
-                result->state = FileState::Indexed;
-                symbols = SymbolReader::read(*file.content, job.options);
-            }
-            for (const Symbol& symbol : std::as_const(symbols)) {
-                if (symbol.kind != SymbolKind::Include)
-                    continue;
-                Include include{symbol.line, symbol.includeTarget, {}};
-                for (const QString& place : job.candidates(symbol.includeTarget, file.path)) {
-                    if (visited.contains(place) || m_known.knows(place, epoch)) {
-                        include.path = place;
-                        break;
-                    }
-                    if (auto content = job.contentOf(place)) {
-                        include.path = place;
-                        visited.insert(place);
-                        m_known.claim(place, epoch);
-                        pending.append({place, std::move(content)});
-                        break;
-                    }
-                }
-                result->includes.append(include);
-            }
-            result->names = NameTable(std::move(symbols));
-            reads.append({file.path, job.revisions.value(file.path), std::move(result)});
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, path = job.path, epoch, reads = std::move(reads)]() mutable {
-                finish(path, epoch, std::move(reads));
-            },
-            Qt::QueuedConnection);
+        const std::optional<QByteArray> content = job.reader(job.path);
+        SourceRead read(job.options);
+        if (content)
+            read.append(*content);
+        const FileState state = !content          ? FileState::Unreadable
+                                : read.isBinary() ? FileState::Binary
+                                                  : FileState::Indexed;
+        deliver(job, epoch, readReached(job, epoch, state, read.finish()));
     });
+}
+
+void SymbolIndex::takeSlice(std::shared_ptr<Pass> pass) {
+    const QString& path = pass->job.path;
+    const auto text = m_texts.constFind(path);
+    // A change of the text, even one the index is not told of yet, ends the pass: its slices
+    // would not make one text. The next text it is told of is read from the start.
+    if (text == m_texts.cend() || pass->epoch != m_epoch ||
+        pass->revision != m_revisions.value(path) || pass->version != (*text)->version()) {
+        const quint64 epoch = pass->epoch;
+        const QString file = path;
+        retire(std::move(pass));
+        finish(file, epoch, {});
+        return;
+    }
+    QByteArray slice = (*text)->slice(pass->offset, kSliceBytes);
+    pass->offset += slice.size();
+    const bool last = slice.size() < kSliceBytes || pass->offset >= (*text)->size();
+    m_pool.start([this, pass = std::move(pass), slice = std::move(slice), last]() mutable {
+        pass->read.append(slice);
+        slice = {};
+        if (!last) {
+            QMetaObject::invokeMethod(
+                this, [this, pass = std::move(pass)]() mutable { takeSlice(std::move(pass)); },
+                Qt::QueuedConnection);
+            return;
+        }
+        const FileState state = pass->read.isBinary() ? FileState::Binary : FileState::Indexed;
+        QList<Symbol> symbols = pass->read.finish();
+        const Job job = std::move(pass->job);
+        const quint64 epoch = pass->epoch;
+        pass.reset();
+        deliver(job, epoch, readReached(job, epoch, state, std::move(symbols)));
+    });
+}
+
+QList<SymbolIndex::Read> SymbolIndex::readReached(const Job& job, quint64 epoch, FileState state,
+                                                  QList<Symbol> symbols) {
+    QList<Read> reads;
+    QSet<QString> visited;
+    if (state != FileState::Unreadable) {
+        visited.insert(job.path);
+        m_known.claim(job.path, epoch);
+    }
+    struct Pending {
+        QString path;
+        std::optional<QByteArray> content;
+    };
+    QList<Pending> pending;
+    // Breadth first, each file once: an include loop ends where it comes back.
+    for (QString path = job.path;;) {
+        auto result = std::make_shared<FileSymbols>();
+        result->state = state;
+        for (const Symbol& symbol : std::as_const(symbols)) {
+            if (symbol.kind != SymbolKind::Include)
+                continue;
+            Include include{symbol.line, symbol.includeTarget, {}};
+            for (const QString& place : job.candidates(symbol.includeTarget, path)) {
+                if (visited.contains(place) || job.openTexts.contains(place) ||
+                    m_known.knows(place, epoch)) {
+                    include.path = place;
+                    break;
+                }
+                if (auto content = job.reader(place)) {
+                    include.path = place;
+                    visited.insert(place);
+                    m_known.claim(place, epoch);
+                    pending.append({place, std::move(content)});
+                    break;
+                }
+            }
+            result->includes.append(include);
+        }
+        result->names = NameTable(std::move(symbols));
+        reads.append({path, job.revisions.value(path), std::move(result)});
+        if (pending.isEmpty())
+            return reads;
+        const Pending file = pending.takeFirst();
+        path = file.path;
+        SourceRead read(job.options);
+        read.append(*file.content);
+        state = read.isBinary() ? FileState::Binary : FileState::Indexed;
+        symbols = read.finish();
+    }
+}
+
+void SymbolIndex::deliver(const Job& job, quint64 epoch, QList<Read> reads) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = job.path, epoch, reads = std::move(reads)]() mutable {
+            finish(path, epoch, std::move(reads));
+        },
+        Qt::QueuedConnection);
 }
 
 void SymbolIndex::finish(const QString& path, quint64 epoch, QList<Read> reads) {

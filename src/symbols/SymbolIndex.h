@@ -15,13 +15,15 @@
 
 #include "symbols/Symbol.h"
 #include "symbols/SymbolReader.h"
+#include "symbols/TextSource.h"
 
 // The symbols of a program: the files it is given (a workspace's), the texts of open
 // documents, and every file their include lines reach, resolved as the assembler resolves them
 // (beside the including file, then in the include folder). Files are read and parsed on a
 // worker thread; the results are applied on this object's thread, each announced by
-// updated(). A file that cannot be read, a binary file and an include loop are passed over.
-// Names are looked up regardless of case, as the assembler treats them.
+// updated(). An open document's text is read a slice at a time, so that the index never needs a
+// copy of the whole of a large document. A file that cannot be read, a binary file and an include
+// loop are passed over. Names are looked up regardless of case, as the assembler treats them.
 class SymbolIndex : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +56,11 @@ public:
     // or included.
     void setFiles(const QStringList& paths);
     // An open document's current text, which stands for its file from now on: only this file
-    // is read again.
+    // is read again, from the source, slice by slice on successive turns of the event loop. A
+    // change of the text before the last slice drops that read; the next setText() reads the
+    // text again.
+    void setText(const QString& path, std::shared_ptr<const TextSource> text);
+    // A text given whole, which the index keeps.
     void setText(const QString& path, const QByteArray& text);
     // The document is closed: its file counts as it is on disk again.
     void forgetText(const QString& path);
@@ -83,6 +89,8 @@ private:
     // handed over as one pointer so that taking it in costs the interface thread next to
     // nothing, whatever the size of the file.
     struct FileSymbols;
+    struct Job;
+    struct Pass;
     using FileResult = std::shared_ptr<const FileSymbols>;
     // What a worker found in one file.
     struct Read {
@@ -116,7 +124,7 @@ private:
     SymbolReader::Options m_options;
     QString m_includeFolder;
     QSet<QString> m_files;
-    QHash<QString, QByteArray> m_texts;
+    QHash<QString, std::shared_ptr<const TextSource>> m_texts;
     QHash<QString, FileResult> m_entries;
     KnownFiles m_known;
     // Raised by every change of a file's text, so a read of an older text is not applied.
@@ -134,6 +142,13 @@ private:
     QThreadPool m_pool;
 
     void schedule(const QString& path);
+    // Hands the pass's next slice to the worker, or ends the pass when the text changed.
+    void takeSlice(std::shared_ptr<Pass> pass);
+    // On the worker: the file's result, with those of the files its includes reach that the
+    // index does not hold yet.
+    QList<Read> readReached(const Job& job, quint64 epoch, FileState state, QList<Symbol> symbols);
+    // From the worker: hands the reads to finish() on this object's thread.
+    void deliver(const Job& job, quint64 epoch, QList<Read> reads);
     void scheduleEverything();
     void finish(const QString& path, quint64 epoch, QList<Read> reads);
     void apply(const QString& path, FileResult result);

@@ -297,29 +297,59 @@ private:
     QList<qsizetype> m_open;
 };
 
-class Reader {
-public:
-    Reader(const Options& options) : m_options(options) {}
+} // namespace
 
-    QList<Symbol> read(QByteArrayView text) {
-        int lineNumber = 0;
+class Stream::Reader {
+public:
+    explicit Reader(Options options) : m_options(std::move(options)) {}
+
+    // Reads every line the bytes end, and keeps the unended rest for the next bytes.
+    void append(QByteArrayView bytes) {
         qsizetype start = 0;
-        while (start <= text.size()) {
-            qsizetype end = start;
-            while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-                ++end;
-            readLine(text.sliced(start, end - start), lineNumber++);
-            if (end == text.size())
-                break;
-            start =
-                end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        if (m_afterCarriageReturn && !bytes.isEmpty()) {
+            m_afterCarriageReturn = false;
+            // The second half of a CR LF the last bytes ended with.
+            if (bytes[0] == '\n')
+                start = 1;
         }
-        return m_symbols;
+        while (start < bytes.size()) {
+            qsizetype end = start;
+            while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+                ++end;
+            if (end == bytes.size()) {
+                m_unended += bytes.sliced(start);
+                return;
+            }
+            const QByteArrayView line = bytes.sliced(start, end - start);
+            if (m_unended.isEmpty()) {
+                readLine(line, m_lineNumber++);
+            } else {
+                m_unended += line;
+                readLine(m_unended, m_lineNumber++);
+                m_unended.clear();
+            }
+            if (bytes[end] == '\r' && end + 1 == bytes.size()) {
+                m_afterCarriageReturn = true;
+                return;
+            }
+            start = end + (bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
+        }
+    }
+
+    // The last line runs to the end of the text, even when it is empty.
+    QList<Symbol> finish() {
+        readLine(m_unended, m_lineNumber++);
+        m_unended.clear();
+        return std::exchange(m_symbols, {});
     }
 
 private:
-    const Options& m_options;
+    const Options m_options;
     QList<Symbol> m_symbols;
+    int m_lineNumber = 0;
+    // The start of a line whose end the bytes so far have not reached.
+    QByteArray m_unended;
+    bool m_afterCarriageReturn = false;
     OpenBlocks m_procedures{m_symbols};
     OpenBlocks m_structures{m_symbols};
     OpenBlocks m_macros{m_symbols};
@@ -471,10 +501,22 @@ private:
     }
 };
 
-} // namespace
+Stream::Stream(const Options& options) : m_reader(std::make_unique<Reader>(options)) {}
+
+Stream::~Stream() = default;
+
+void Stream::append(QByteArrayView bytes) {
+    m_reader->append(bytes);
+}
+
+QList<Symbol> Stream::finish() {
+    return m_reader->finish();
+}
 
 QList<Symbol> read(QByteArrayView text, const Options& options) {
-    return Reader(options).read(text);
+    Stream stream(options);
+    stream.append(text);
+    return stream.finish();
 }
 
 } // namespace SymbolReader

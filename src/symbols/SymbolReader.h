@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <functional>
+#include <memory>
 
 #include "symbols/Symbol.h"
 
@@ -27,6 +28,24 @@ struct Options {
 };
 
 QList<Symbol> read(QByteArrayView text, const Options& options = {});
+
+// Reads a text handed over a piece at a time, cut anywhere, as read() reads it whole: a text too
+// large to copy whole is read as it arrives, each piece free to go once it is appended.
+class Stream {
+public:
+    explicit Stream(const Options& options = {});
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    void append(QByteArrayView bytes);
+    // The symbols of the whole text; the text ends here.
+    QList<Symbol> finish();
+
+private:
+    class Reader;
+    std::unique_ptr<Reader> m_reader;
+};
 
 // Whether the byte may be part of a name, as the assembler reads names: letters, digits and
 // "_@$?.", though no name starts with a digit.

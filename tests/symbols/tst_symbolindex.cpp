@@ -70,6 +70,49 @@ struct Index {
     SymbolIndex index;
 };
 
+// An open document's text as the index reads it, which tells the largest slice the index took
+// and may change right after one.
+class DocumentText : public TextSource {
+public:
+    explicit DocumentText(QByteArray text) : m_text(std::move(text)) {}
+
+    quint64 version() const override { return m_version; }
+    qsizetype size() const override { return m_text.size(); }
+    QByteArray slice(qsizetype from, qsizetype length) const override {
+        largestSlice = std::max(largestSlice, length);
+        QByteArray bytes = m_text.mid(from, length);
+        if (++slices == changeAfterSlice) {
+            m_text = changedText;
+            ++m_version;
+        }
+        return bytes;
+    }
+    const QByteArray& text() const { return m_text; }
+
+    mutable qsizetype largestSlice = 0;
+    mutable int slices = 0;
+    int changeAfterSlice = 0;
+    QByteArray changedText;
+
+private:
+    mutable QByteArray m_text;
+    mutable quint64 m_version = 0;
+};
+
+// A source of some megabytes: procedures with a local label each, in CR LF lines.
+QByteArray largeSource(const QByteArray& prefix, int procedures = 60000) {
+    QByteArray text;
+    for (int i = 0; i < procedures; ++i)
+        text += prefix + QByteArray::number(i) + " PROC\r\n  mov ax, " + QByteArray::number(i) +
+                "\r\n@@here: nop\r\n" + prefix + QByteArray::number(i) + " ENDP\r\n";
+    return text;
+}
+
+QStringList wholeRead(const QByteArray& text) {
+    return SymbolTestSupport::describe(
+        SymbolReader::read(text, SymbolTestSupport::options(SymbolReader::Dialect::Kelto)));
+}
+
 } // namespace
 
 class TestSymbolIndex : public QObject {
@@ -85,6 +128,9 @@ private slots:
     void typingRereadsOnlyThatFile();
     void keptCurrentWhileTyping();
     void openTextStandsForTheFile();
+    void aDocumentIsReadASliceAtATime();
+    void aChangeDuringTheReadDropsIt();
+    void anIncludedDocumentIsReadFromTheEditor();
     void droppedIncludeLeavesTheIndex();
     void includeFolderChangeResolvesAgain();
     void destroyedWhileReading();
@@ -281,6 +327,59 @@ void TestSymbolIndex::openTextStandsForTheFile() {
     QCOMPARE(index.where(folder, "on_disk"), QStringList{"main.asm:1"});
     QCOMPARE(index.where(folder, "from_new"), QStringList{"new.inc:0"});
     QVERIFY(index.where(folder, "in_editor").isEmpty());
+}
+
+void TestSymbolIndex::aDocumentIsReadASliceAtATime() {
+    SourceFolder folder;
+    const QString main = folder.path("main.asm");
+    Index index(folder);
+    const auto text = std::make_shared<DocumentText>(largeSource("proc"));
+    QSignalSpy updated(&index.index, &SymbolIndex::updated);
+    index.index.setText(main, text);
+    QVERIFY(updated.wait());
+    QVERIFY(!index.index.isBusy());
+    QCOMPARE(SymbolTestSupport::describe(index.index.symbolsOf(main)), wholeRead(text->text()));
+    // Megabytes at a time, never the whole.
+    QVERIFY(text->slices >= text->size() / (1024 * 1024));
+    QVERIFY(text->largestSlice <= 1024 * 1024);
+    QVERIFY(folder.takeReads().isEmpty());
+}
+
+void TestSymbolIndex::aChangeDuringTheReadDropsIt() {
+    SourceFolder folder;
+    const QString main = folder.path("main.asm");
+    Index index(folder);
+    index.index.setText(main, "before:\n");
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    const auto text = std::make_shared<DocumentText>(largeSource("old"));
+    text->changeAfterSlice = 2;
+    text->changedText = largeSource("new");
+    QSignalSpy updated(&index.index, &SymbolIndex::updated);
+    index.index.setText(main, text);
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    // Slices of two texts make neither: the index keeps what it had.
+    QCOMPARE(updated.size(), 0);
+    QCOMPARE(SymbolTestSupport::describe(index.index.symbolsOf(main)),
+             QStringList{"label before 0:0"});
+
+    // Told of the change, it reads the new text whole.
+    index.index.setText(main, text);
+    QVERIFY(updated.wait());
+    QCOMPARE(SymbolTestSupport::describe(index.index.symbolsOf(main)),
+             wholeRead(text->changedText));
+}
+
+void TestSymbolIndex::anIncludedDocumentIsReadFromTheEditor() {
+    SourceFolder folder;
+    const QString main = folder.write("main.asm", "include big.inc\nstart:\n");
+    const QString big = folder.write("big.inc", "ON_DISK EQU 1\n");
+    Index index(folder);
+    index.index.setText(big, std::make_shared<DocumentText>(largeSource("edited")));
+    QVERIFY(index.indexFiles({main}));
+    QCOMPARE(index.index.includesOf(main).value(0).path, big);
+    QVERIFY(index.where(folder, "on_disk").isEmpty());
+    QCOMPARE(index.where(folder, "edited59999"), QStringList{"big.inc:239996"});
+    QCOMPARE(folder.takeReads(), QStringList{main});
 }
 
 void TestSymbolIndex::droppedIncludeLeavesTheIndex() {

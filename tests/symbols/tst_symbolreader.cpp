@@ -17,6 +17,8 @@ private slots:
     void dataSizes_data();
     void dataSizes();
     void withoutKeywordsEveryWordMayBeAName();
+    void piecesCutAnywhereReadAsTheWholeText_data();
+    void piecesCutAnywhereReadAsTheWholeText();
 };
 
 void TestSymbolReader::definitions_data() {
@@ -144,6 +146,43 @@ void TestSymbolReader::dataSizes() {
 
 void TestSymbolReader::withoutKeywordsEveryWordMayBeAName() {
     QCOMPARE(describe(SymbolReader::read("ES: movsb\n")), QStringList{"label ES 0:0"});
+}
+
+void TestSymbolReader::piecesCutAnywhereReadAsTheWholeText_data() {
+    QTest::addColumn<Dialect>("dialect");
+    QTest::addColumn<QByteArray>("source");
+    QTest::newRow("CR LF lines, a block across them")
+        << Dialect::Kelto << QByteArray("main PROC\r\ninner:\r\n  ret\r\nmain ENDP\r\nlast:");
+    QTest::newRow("CR only, and an empty line")
+        << Dialect::Kelto << QByteArray("one:\r\rtwo EQU 2\rthree DB 'abc'\r");
+    QTest::newRow("LF after CR is one end, CR after LF two")
+        << Dialect::Kelto << QByteArray("a:\r\nb:\n\rc:\n\r\nd:\n");
+    QTest::newRow("COMMENT block")
+        << Dialect::Kelto << QByteArray("COMMENT ^\nhidden:\n^ shown: nop\nafter:\n");
+    QTest::newRow("NASM macro, define and include")
+        << Dialect::Nasm
+        << QByteArray("%macro twice 1\n  %define INNER 1\n%endmacro\n%include \"x.inc\"\n");
+}
+
+// Every cut of the text into two pieces, and pieces of one byte, give what the whole text gives.
+void TestSymbolReader::piecesCutAnywhereReadAsTheWholeText() {
+    QFETCH(Dialect, dialect);
+    QFETCH(QByteArray, source);
+    const SymbolReader::Options options = SymbolTestSupport::options(dialect);
+    const QStringList whole = describe(SymbolReader::read(source, options));
+    QVERIFY(!whole.isEmpty());
+    const QByteArrayView text(source);
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        SymbolReader::Stream stream(options);
+        stream.append(text.first(cut));
+        stream.append({});
+        stream.append(text.sliced(cut));
+        QCOMPARE(describe(stream.finish()), whole);
+    }
+    SymbolReader::Stream bytes(options);
+    for (const char c : text)
+        bytes.append(QByteArrayView(&c, 1));
+    QCOMPARE(describe(bytes.finish()), whole);
 }
 
 VKELTO_LAYER_TEST_MAIN(TestSymbolReader)
