@@ -68,9 +68,12 @@ public:
     }
 
     // Waits for the window to show something new: a repaint that changes more pixel columns
-    // than a blinking caret does. False when none came within the limit.
-    bool waitForChange(int limitMs) {
-        return waitForDamage(limitMs, [this](const XRectangle& area) { return changes(area); });
+    // than a blinking caret does. False when none came within the limit. With a clock, the
+    // time that repaint's damage arrived, from when the clock started.
+    bool waitForChange(int limitMs, const QElapsedTimer* clock = nullptr,
+                       double* seenMs = nullptr) {
+        return waitForDamage(
+            limitMs, [this](const XRectangle& area) { return changes(area); }, clock, seenMs);
     }
 
     // Waits until the window has shown nothing new for a while (a blinking caret is nothing
@@ -82,10 +85,9 @@ public:
         QElapsedTimer limit;
         limit.start();
         while (limit.elapsed() < limitMs) {
-            if (!waitForDamage(quietMs, [this](const XRectangle& area) { return keep(area); }))
+            if (!waitForDamage(
+                    quietMs, [this](const XRectangle& area) { return keep(area); }, clock, lastMs))
                 return true;
-            if (clock && lastMs)
-                *lastMs = msSince(*clock);
         }
         return false;
     }
@@ -99,16 +101,25 @@ private:
     };
     using Image = std::unique_ptr<XImage, ImageFree>;
 
-    template <typename Accept> bool waitForDamage(int limitMs, Accept accept) {
+    // The time is taken as the damage arrives, before its pixels are read back to tell a change
+    // from a caret's blink: reading back a large area takes milliseconds, and a program that
+    // repaints in one large area would otherwise be charged for them.
+    template <typename Accept>
+    bool waitForDamage(int limitMs, Accept accept, const QElapsedTimer* clock, double* seenMs) {
         QElapsedTimer limit;
         limit.start();
         while (limit.elapsed() < limitMs) {
             while (XPending(m_display)) {
                 XEvent event;
                 XNextEvent(m_display, &event);
-                if (event.type == m_damageEvent + XDamageNotify &&
-                    accept(reinterpret_cast<const XDamageNotifyEvent&>(event).area))
+                if (event.type != m_damageEvent + XDamageNotify)
+                    continue;
+                const double seen = clock ? msSince(*clock) : 0;
+                if (accept(reinterpret_cast<const XDamageNotifyEvent&>(event).area)) {
+                    if (seenMs)
+                        *seenMs = seen;
                     return true;
+                }
             }
             pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
             poll(&connection, 1, 20);
@@ -366,9 +377,10 @@ public:
             m_window->remember();
             timer.start();
             m_x.press(key);
-            if (!m_window->waitForChange(60000))
+            double seen = 0;
+            if (!m_window->waitForChange(60000, &timer, &seen))
                 return {};
-            times.push_back(msSince(timer));
+            times.push_back(seen);
             m_window->waitUntilQuiet(300, 60000);
         }
         return times;

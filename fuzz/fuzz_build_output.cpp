@@ -7,8 +7,8 @@
 #include <QStandardPaths>
 
 #include "FuzzSupport.h"
-#include "app/AppState.h"
 #include "assembler/AssemblerRunner.h"
+#include "assembler/AssemblerState.h"
 #include "assembler/BuildMessages.h"
 #include "assembler/CBuildWindow.h"
 #include "platform/ProfileKeys.h"
@@ -35,7 +35,7 @@ QByteArray stretched(const QByteArray& input) {
 // What the runner kept of the output that a child process (the system's cat, standing in for
 // the assembler) printed.
 QByteArray captured(const QByteArray& output) {
-    AppState state;
+    AssemblerState state;
     FuzzSupport::SilentDialogs dialogs;
     AssemblerRunner::RunAssembler(state, {FuzzSupport::writeInput(output)}, {}, nullptr);
     FUZZ_CHECK(dialogs.messages.isEmpty());
@@ -55,7 +55,7 @@ void checkLines(const QByteArray& output, const BuildMessages& messages) {
 }
 
 void checkWindow(const QByteArray& output, const BuildMessages& messages) {
-    AppState state;
+    AssemblerState state;
     state.buildOutput.text = output;
     state.buildOutput.lastExitCode = 1;
     FuzzSupport::SilentDialogs dialogs;

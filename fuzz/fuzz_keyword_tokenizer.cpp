@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/AppState.h"
+#include "editor/ColouringSettings.h"
 #include "editor/KeywordTable.h"
 #include "editor/SyntaxFormatter.h"
 
@@ -50,7 +50,7 @@ void checkSpans(std::string_view text, int rangeLength, bool ignoreCase) {
 }
 
 void checkColouring(const QByteArray& text, bool ignoreCase) {
-    AppState state;
+    ColouringSettings state;
     state.formattingEnabled = true;
     state.categoryColorIndex = {1, 2, 3, 4, 5};
     FuzzSupport::LoadedView loaded(text);

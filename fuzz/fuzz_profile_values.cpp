@@ -12,11 +12,11 @@
 #include <array>
 
 #include "FuzzSupport.h"
-#include "app/AppState.h"
 #include "assembler/CMakeSettingsDialog.h"
 #include "assembler/CommandWords.h"
 #include "assembler/DosBoxAssembler.h"
 #include "assembler/MakeSettings.h"
+#include "editor/ColouringSettings.h"
 #include "editor/EditorProperties.h"
 #include "internet/WebLinks.h"
 #include "platform/DataPaths.h"
@@ -48,7 +48,7 @@ void sourceView() {
 }
 
 void colourPages() {
-    AppState state;
+    ColouringSettings state;
     CEdOpt1 colours(state);
     colours.initialize();
     auto* categories = colours.findChild<QListWidget*>("1001");

@@ -12,16 +12,16 @@
 #include <sys/stat.h>
 
 #include "FuzzSupport.h"
-#include "app/AppState.h"
 #include "editor/DocumentManager.h"
 #include "editor/TextFile.h"
 #include "platform/Platform.h"
 #include "workspace/WorkspaceFile.h"
+#include "workspace/WorkspaceState.h"
 
 namespace {
 
-AppState openWorkspace() {
-    AppState state;
+WorkspaceState openWorkspace() {
+    WorkspaceState state;
     state.workspace.marker = WorkspaceRecord::kOpenMarker;
     WorkspaceRecord::setText(state.workspace.name, "before.klw");
     WorkspaceRecord::setText(state.workspace.files[1], "first.asm");
@@ -80,7 +80,7 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void checkOpened(AppState& state) {
+void checkOpened(WorkspaceState& state) {
     WorkspaceRecord& record = state.workspace;
     QStringList entries;
     for (int i = 1; i <= record.count(); ++i) {
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray input = FuzzSupport::bytes(data, size);
     const QString path = FuzzSupport::writeInput(input);
-    AppState state = openWorkspace();
+    WorkspaceState state = openWorkspace();
     const QByteArray before = state.workspace.bytes();
 
     const bool accepted = WorkspaceFile::ReadWorkspaceFile(state, path);

@@ -145,11 +145,11 @@ void TestFindBar::findNowSelectsEachOccurrenceThenStops() {
 
     QVERIFY(execute(Cmd::FindNow));
     view->GetSel(start, end);
-    QCOMPARE(QPair(start, end), QPair(0, 5));
+    QCOMPARE(std::pair(start, end), std::pair(0, 5));
 
     QVERIFY(execute(Cmd::FindNow));
     view->GetSel(start, end);
-    QCOMPARE(QPair(start, end), QPair(11, 16));
+    QCOMPARE(std::pair(start, end), std::pair(11, 16));
     QVERIFY(m_dialogs->messages.isEmpty());
 
     // No wrap back to the start: the message, and the selection stays.
@@ -158,7 +158,7 @@ void TestFindBar::findNowSelectsEachOccurrenceThenStops() {
     QCOMPARE(m_dialogs->lastMessage().icon, UserDialogs::Icon::Warning);
     QCOMPARE(m_dialogs->lastMessage().buttons, UserDialogs::Buttons::Ok);
     view->GetSel(start, end);
-    QCOMPARE(QPair(start, end), QPair(11, 16));
+    QCOMPARE(std::pair(start, end), std::pair(11, 16));
 
     QCOMPARE(items(box()), (QStringList{"alpha", "alpha", "alpha"}));
     QCOMPARE(box().currentText(), "alpha");

@@ -493,7 +493,7 @@ void TestFindInFiles::activatingARowOfAnOpenFileUsesItsWindow() {
     int start = -1, end = -1;
     view->GetSel(start, end);
     const int line = view->LineIndex(1);
-    QCOMPARE(QPair(start - line, end - line), QPair(15, 20));
+    QCOMPARE(std::pair(start - line, end - line), std::pair(15, 20));
     // The status bar shows the caret where the match begins.
     QCOMPARE(m_app->app().state().caretLine, 2);
     QCOMPARE(m_app->app().state().caretColumn, 16);

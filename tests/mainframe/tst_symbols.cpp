@@ -359,11 +359,11 @@ void TestSymbols::goBackAndForwardWalkTheJumps() {
     int start = -1;
     int end = -1;
     defs->GetSel(start, end);
-    QCOMPARE(QPair(start, end), QPair(inDefs, inDefs));
+    QCOMPARE(std::pair(start, end), std::pair(inDefs, inDefs));
     press(defs, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(app().documents().activeView(), view);
     view->GetSel(start, end);
-    QCOMPARE(QPair(start, end), QPair(from, from));
+    QCOMPARE(std::pair(start, end), std::pair(from, from));
     // Nothing further back: the key changes nothing.
     QVERIFY(!canRun(Cmd::GoBack));
     press(view, Qt::Key_Left, Qt::AltModifier);
@@ -377,7 +377,7 @@ void TestSymbols::goBackAndForwardWalkTheJumps() {
     QCOMPARE(end, inDefs);
     press(defs, Qt::Key_Right, Qt::AltModifier);
     defs->GetSel(start, end);
-    QCOMPARE(QPair(defs->LineFromChar(end), end), QPair(0, 5));
+    QCOMPARE(std::pair(defs->LineFromChar(end), end), std::pair(0, 5));
     QVERIFY(!canRun(Cmd::GoForward));
     // A new jump drops the way forward.
     press(defs, Qt::Key_Left, Qt::AltModifier);
