@@ -20,10 +20,6 @@ constexpr qsizetype kBinaryProbeBytes = 8 * 1024;
 // Freeing what a worker no longer needs goes before reading more.
 constexpr int kReleasePriority = 1;
 
-// How much of an open document's text is taken at a time: small beside a large document, so
-// that no copy of it grows the program's memory, and quick to take between two events.
-constexpr qsizetype kSliceBytes = 1024 * 1024;
-
 // A file's text read as it arrives: its symbols, unless an early NUL byte says it is no source
 // text.
 class SourceRead {
@@ -296,9 +292,9 @@ void SymbolIndex::takeSlice(std::shared_ptr<Pass> pass) {
         finish(file, epoch, {});
         return;
     }
-    QByteArray slice = (*text)->slice(pass->offset, kSliceBytes);
+    QByteArray slice = (*text)->slice(pass->offset, m_sliceBytes);
     pass->offset += slice.size();
-    const bool last = slice.size() < kSliceBytes || pass->offset >= (*text)->size();
+    const bool last = slice.size() < m_sliceBytes || pass->offset >= (*text)->size();
     m_pool.start([this, pass = std::move(pass), slice = std::move(slice), last]() mutable {
         pass->read.append(slice);
         slice = {};

@@ -62,6 +62,10 @@ public:
     void setText(const QString& path, std::shared_ptr<const TextSource> text);
     // A text given whole, which the index keeps.
     void setText(const QString& path, const QByteArray& text);
+    // How much of an open document's text is taken at a time (1 MB): small beside a large
+    // document, so that no copy of it grows the program's memory, and quick to take between
+    // two events. Tests make it small, so that a small text is read in several slices.
+    void setSliceBytes(qsizetype bytes) { m_sliceBytes = bytes; }
     // The document is closed: its file counts as it is on disk again.
     void forgetText(const QString& path);
 
@@ -123,6 +127,7 @@ private:
     FileReader m_reader;
     SymbolReader::Options m_options;
     QString m_includeFolder;
+    qsizetype m_sliceBytes = 1024 * 1024;
     QSet<QString> m_files;
     QHash<QString, std::shared_ptr<const TextSource>> m_texts;
     QHash<QString, FileResult> m_entries;

@@ -16,16 +16,15 @@
 
 namespace {
 
-// Some megabytes, so that the document is read in several slices: procedures with a local
-// label, and every hundredth block a structure, a COMMENT block and a NASM macro, each line
-// marked so that a row can find it.
+// Read in slices of 4 KB, many slices: procedures with a local label, and every tenth block a
+// structure, a COMMENT block and a NASM macro, each line marked so that a row can find it.
 QByteArray largeSource() {
     QByteArray text = "include defs.inc\r\n";
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 400; ++i) {
         const QByteArray n = QByteArray::number(i);
         text +=
             "proc" + n + " PROC\r\n  mov ax, " + n + "\r\n@@here: nop\r\nproc" + n + " ENDP\r\n";
-        if (i % 100 != 0)
+        if (i % 10 != 0)
             continue;
         text += "rec" + n + " STRUCT\r\n  field" + n + " DW ?\r\nrec" + n + " ENDS\r\n";
         text += "COMMENT ^ c" + n + "\r\nhidden" + n + ":\r\n^\r\n";
@@ -34,6 +33,8 @@ QByteArray largeSource() {
     }
     return text + "last_label:";
 }
+
+constexpr qsizetype kSliceBytes = 4096;
 
 } // namespace
 
@@ -80,34 +81,33 @@ void TestSymbolFeeder::afterEachPauseTheIndexHoldsTheTextsSymbols_data() {
     QTest::addColumn<bool>("undo");
 
     QTest::newRow("typing inside a procedure's name")
-        << false << QByteArray("20000 PROC") << 0 << "x" << false << false;
+        << false << QByteArray("200 PROC") << 0 << "x" << false << false;
     QTest::newRow("typing a label inside a procedure")
-        << false << QByteArray("@@here: nop\r\nproc20500 ENDP") << 0 << "inside: " << false
-        << false;
-    QTest::newRow("adding lines") << false << QByteArray("proc30000 ENDP") << 0 << "added:\n\n"
+        << false << QByteArray("@@here: nop\r\nproc205 ENDP") << 0 << "inside: " << false << false;
+    QTest::newRow("adding lines") << false << QByteArray("proc300 ENDP") << 0 << "added:\n\n"
                                   << false << false;
     QTest::newRow("removing lines")
-        << false << QByteArray("proc25000 PROC") << 6 << QString() << false << false;
+        << false << QByteArray("proc250 PROC") << 6 << QString() << false << false;
     QTest::newRow("deleting an ENDP line")
-        << false << QByteArray("proc21000 ENDP") << 1 << QString() << false << false;
+        << false << QByteArray("proc210 ENDP") << 1 << QString() << false << false;
     QTest::newRow("deleting a PROC line")
-        << false << QByteArray("proc22000 PROC") << 1 << QString() << false << false;
+        << false << QByteArray("proc220 PROC") << 1 << QString() << false << false;
     QTest::newRow("deleting an ENDS line")
-        << false << QByteArray("rec22100 ENDS") << 1 << QString() << false << false;
+        << false << QByteArray("rec230 ENDS") << 1 << QString() << false << false;
     QTest::newRow("deleting a COMMENT line")
-        << false << QByteArray("COMMENT ^ c22200") << 1 << QString() << false << false;
+        << false << QByteArray("COMMENT ^ c240") << 1 << QString() << false << false;
     QTest::newRow("deleting a %macro line")
-        << true << QByteArray("%macro twice22300") << 1 << QString() << false << false;
+        << true << QByteArray("%macro twice250") << 1 << QString() << false << false;
     QTest::newRow("deleting a %endmacro line")
-        << true << QByteArray("%endmacro ; m22400") << 1 << QString() << false << false;
+        << true << QByteArray("%endmacro ; m260") << 1 << QString() << false << false;
     QTest::newRow("a change at the first line")
         << false << QByteArray("include") << 0 << "first: " << false << false;
     QTest::newRow("a change at the last line")
         << false << QByteArray("<end>") << 0 << "\nvery_last:" << false << false;
     QTest::newRow("undo of deleted lines")
-        << false << QByteArray("proc23000 PROC") << 8 << QString() << false << true;
+        << false << QByteArray("proc270 PROC") << 8 << QString() << false << true;
     QTest::newRow("typing while the index reads the text")
-        << false << QByteArray("proc24000 PROC") << 0 << "ab:\n"
+        << false << QByteArray("proc280 PROC") << 0 << "ab:\n"
         << true << false;
 }
 
@@ -127,9 +127,11 @@ void TestSymbolFeeder::afterEachPauseTheIndexHoldsTheTextsSymbols() {
     started.frame().show();
     QVERIFY(QTest::qWaitForWindowExposed(&started.frame()));
     CKeltoApp& app = started.app();
+    app.symbols().setSliceBytes(kSliceBytes);
     CKeltoDoc* document = app.documents().OpenDocumentFile(path("large.asm"));
     QVERIFY(document);
     CKeltoView* view = document->view();
+    QVERIFY(view->content().size() > 4 * kSliceBytes);
     const SymbolIndex& index = app.symbols();
     const QString file = SymbolIndex::normalPath(path("large.asm"));
     const SymbolReader::Options options = SymbolTestSupport::options(
