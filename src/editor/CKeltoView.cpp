@@ -25,6 +25,7 @@
 #include "editor/EditorAccessible.h"
 #include "editor/FindReplace.h"
 #include "editor/HoverTip.h"
+#include "editor/ScrollBarStyle.h"
 #include "editor/Utf8Check.h"
 #include "editor/ViewCommands.h"
 #include "editor/ViewConveniences.h"
@@ -126,6 +127,7 @@ CKeltoView::CKeltoView(CKeltoDoc* document, DocumentManager* documents, QWidget*
     allocateCharacterIndex();
     releaseAcceleratorKeys(*this);
     ViewPalette::follow(*this);
+    ScrollBarStyle::install(*this);
     installEventFilter(new ChordTextFilter(this));
 
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
