@@ -1,8 +1,8 @@
 # The editing component. By default QScintilla 2.13.3, the release Debian 12 ships, is built from
 # Debian's source package into a static library, with two changes of ours (below) that make
-# typing on very long lines faster than in the GTK editors. scripts/qscintilla-source.sh gets the source with the
-# system's package client and checks its digest; VKELTO_QSCINTILLA_SOURCE_DIR names an unpacked
-# copy instead (offline builds). With VKELTO_QSCINTILLA_FROM_SOURCE off, the distribution's
+# typing on very long lines and repainting faster. scripts/qscintilla-source.sh gets the source
+# with the system's package client and checks its digest; VKELTO_QSCINTILLA_SOURCE_DIR names an
+# unpacked copy instead (offline builds). With VKELTO_QSCINTILLA_FROM_SOURCE off, the distribution's
 # library is used as it is.
 option(VKELTO_QSCINTILLA_FROM_SOURCE
        "Build QScintilla from its source with faster text measuring instead of using the system's" ON)
@@ -52,9 +52,10 @@ endif()
 find_program(VKELTO_PATCH_PROGRAM patch REQUIRED)
 
 # Our changes: the Qt layer measures printable ASCII from the font's advance where that places
-# it as the full layout would, and drawing a line starts near the window's left edge instead of
-# at the start of the run of one style it is in, which on a one-colour line of megabytes is its
-# start. Each changed file is compiled from a patched copy, so the unpacked source stays as it
+# it as the full layout would, then draws it from the font's glyphs without shaping, and fills
+# rectangles on whole pixels directly instead of rasterizing them as shapes; and drawing a line
+# starts near the window's left edge instead of at the start of the run of one style it is in,
+# which on a one-colour line of megabytes is its start. Each changed file is compiled from a patched copy, so the unpacked source stays as it
 # is; a copy is rewritten only when it changes.
 set(qsci_patched)
 set(qsci_replaced)
@@ -100,7 +101,8 @@ target_include_directories(vkelto_qscintilla PRIVATE ${qsci}/scintilla/include
                            ${qsci}/scintilla/lexlib ${qsci}/scintilla/src)
 target_compile_definitions(vkelto_qscintilla PRIVATE SCINTILLA_QT INCLUDE_DEPRECATED_FEATURES)
 # What links it may ask the Qt layer how often text was measured from a font's advances
-# (Scintilla::AsciiAdvancesUsed), which Debian's library does not have.
+# (Scintilla::AsciiAdvancesUsed) or drawn from its glyphs (Scintilla::AsciiGlyphsDrawn), which
+# Debian's library does not have.
 target_compile_definitions(vkelto_qscintilla INTERFACE VKELTO_QSCINTILLA_ASCII_ADVANCES)
 # Its own code, built as its authors build it: without our warnings.
 target_compile_options(vkelto_qscintilla PRIVATE $<IF:$<CXX_COMPILER_ID:MSVC>,/w,-w>)

@@ -25,6 +25,7 @@
 #include "editor/EditorAccessible.h"
 #include "editor/FindReplace.h"
 #include "editor/HoverTip.h"
+#include "editor/ScrollBarStyle.h"
 #include "editor/Utf8Check.h"
 #include "editor/ViewCommands.h"
 #include "editor/ViewConveniences.h"
@@ -114,6 +115,9 @@ CKeltoView::CKeltoView(CKeltoDoc* document, DocumentManager* documents, QWidget*
     // them costs time in proportion to the text's size on every key. Changes are seen through
     // the save point instead.
     applyChangeNotices();
+    // Qt already paints a window into a buffer of its own and shows it whole: a second buffer
+    // for each line would only copy every line once more on each repaint.
+    SendScintilla(SCI_SETBUFFEREDDRAW, 0L);
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
     for (int margin = 0; margin < 5; ++margin)
@@ -123,6 +127,7 @@ CKeltoView::CKeltoView(CKeltoDoc* document, DocumentManager* documents, QWidget*
     allocateCharacterIndex();
     releaseAcceleratorKeys(*this);
     ViewPalette::follow(*this);
+    ScrollBarStyle::install(*this);
     installEventFilter(new ChordTextFilter(this));
 
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,

@@ -9,6 +9,12 @@
 
 LockKeyPanes::LockKeyPanes(QLabel& capsLock, QLabel& numLock, QObject* parent)
     : QObject(parent), m_capsLock(capsLock), m_numLock(numLock) {
+    // Reading the state asks the window system and waits for its answer: on a key it would
+    // hold back the key's own work and repaint. A zero timer comes after the events already
+    // queued, and one reading serves the press and release of a key alike.
+    m_afterKeys.setSingleShot(true);
+    m_afterKeys.setInterval(0);
+    connect(&m_afterKeys, &QTimer::timeout, this, &LockKeyPanes::refresh);
     QCoreApplication::instance()->installEventFilter(this);
     refresh();
 }
@@ -25,7 +31,7 @@ bool LockKeyPanes::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
         // A key event reaches the window first and is then passed on to its widgets.
         if (watched->isWindowType())
-            refresh();
+            m_afterKeys.start();
         break;
     case QEvent::WindowActivate:
         // Sent to a window and again to each of its widgets.

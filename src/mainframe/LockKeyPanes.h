@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 class QLabel;
 
 // The status bar panes that show whether Caps Lock and Num Lock are on. The state belongs to
-// the keyboard, which other programs share, so it is read again at every key event and
+// the keyboard, which other programs share, so it is read again after every key event and
 // whenever a window of the program becomes active; where the system does not tell it, the
 // panes stay empty.
 class LockKeyPanes : public QObject {
@@ -21,4 +22,6 @@ protected:
 private:
     QLabel& m_capsLock;
     QLabel& m_numLock;
+    // Reads the state once the events at hand, and the repaint they cause, are done.
+    QTimer m_afterKeys;
 };

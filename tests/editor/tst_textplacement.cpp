@@ -1,3 +1,4 @@
+#include <QPainter>
 #include <QTextLayout>
 #include <QtTest>
 #include <cmath>
@@ -7,7 +8,8 @@
 #ifdef VKELTO_QSCINTILLA_ASCII_ADVANCES
 namespace Scintilla {
 unsigned long AsciiAdvancesUsed();
-}
+unsigned long AsciiGlyphsDrawn();
+} // namespace Scintilla
 #endif
 
 // Every character of a line sits where Qt's own text layout puts it in the view's font:
@@ -15,7 +17,8 @@ unsigned long AsciiAdvancesUsed();
 // font's advances, as well as accented text, 8-bit text and a proportional font with kerning,
 // which go through the full layout. The usual monospaced fonts of a desktop are measured from
 // their advances (in the component built from source); fonts whose ASCII ligates or kerns
-// never are.
+// never are. Such ASCII is also drawn from the font's glyphs without shaping it, and looks as
+// Qt's own text drawing draws it.
 class TestTextPlacement : public QObject {
     Q_OBJECT
 
@@ -142,6 +145,67 @@ private slots:
 #else
         Q_UNUSED(fromAdvances);
 #endif
+    }
+
+    void asciiLooksAsQtDrawsIt_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("fromGlyphs");
+        QTest::newRow("DejaVu Sans Mono") << QStringLiteral("DejaVu Sans Mono") << true;
+        QTest::newRow("Liberation Mono") << QStringLiteral("Liberation Mono") << true;
+        QTest::newRow("Fira Code, with ASCII ligatures") << QStringLiteral("Fira Code") << false;
+        QTest::newRow("DejaVu Sans, with kerning") << QStringLiteral("DejaVu Sans") << false;
+    }
+
+    void asciiLooksAsQtDrawsIt() {
+        QFETCH(QString, family);
+        QFETCH(bool, fromGlyphs);
+        QByteArray bytes = "start:  MOV AX,[BX+SI+12h] ; AV To fi -> != www ";
+        for (char c = 0x21; c < 0x7f; ++c)
+            bytes += c;
+        CKeltoView* view = m_run->newView(bytes);
+        if (!setFamily(view, family))
+            QFAIL(qPrintable(family + " is not installed (scripts/deps.sh --test)"));
+        // Every style in the one font, whose ascent alone then places the baseline.
+        view->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT,
+                            static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT),
+                            family.toUtf8().constData());
+        view->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+        view->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE,
+                            static_cast<unsigned long>(QsciScintillaBase::CARETSTYLE_INVISIBLE));
+        view->SendScintilla(QsciScintillaBase::SCI_SETCARETLINEVISIBLE, 0UL);
+        // Only the text is drawn: the line numbers have a font of their own.
+        for (unsigned long margin = 0; margin < 5; ++margin)
+            view->SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, margin, 0L);
+        view->resize(2000, 100);
+#ifdef VKELTO_QSCINTILLA_ASCII_ADVANCES
+        const unsigned long before = Scintilla::AsciiGlyphsDrawn();
+#endif
+        const QImage shown = view->viewport()->grab().toImage();
+#ifdef VKELTO_QSCINTILLA_ASCII_ADVANCES
+        QCOMPARE(Scintilla::AsciiGlyphsDrawn() > before, fromGlyphs);
+#else
+        Q_UNUSED(fromGlyphs);
+#endif
+        // The control puts the first baseline the font's ascent, in whole pixels, down.
+        const QFont font = styleFont(view, 0);
+        const int left = pointX(view, 0);
+        const int width = pointX(view, bytes.size()) - left;
+        const QRect line(
+            left, 0, width,
+            static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL)));
+        auto colour = [view](int message) {
+            const long bgr = view->SendScintilla(message, 0UL);
+            return QColor(bgr & 0xFF, bgr >> 8 & 0xFF, bgr >> 16 & 0xFF);
+        };
+        QImage expected(line.size(), shown.format());
+        expected.fill(colour(QsciScintillaBase::SCI_STYLEGETBACK));
+        QPainter painter(&expected);
+        painter.setFont(font);
+        painter.setPen(colour(QsciScintillaBase::SCI_STYLEGETFORE));
+        painter.drawText(QPointF(0, std::floor(QFontMetricsF(font, view->viewport()).ascent())),
+                         QString::fromLatin1(bytes));
+        painter.end();
+        QCOMPARE(shown.copy(line), expected);
     }
 
     // The end of a line of thousands of characters in one colour is drawn as the same text
