@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
+#include <utility>
 
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
@@ -76,10 +77,21 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
         m_area->addSubWindow(frame);
     view->OnInitialUpdate();
     m_recovery->watch(*document);
-    frame->ActivateFrame();
-    if (m_area)
-        m_area->setActiveSubWindow(frame);
+    if (m_windowBatch)
+        frame->show();
+    bringToFront(*frame);
     return document;
+}
+
+void DocumentManager::bringToFront(CChildFrame& frame) {
+    m_batchFront = &frame;
+    if (m_windowBatch)
+        return;
+    // Brought forward outside a batch, it is the front window from now on.
+    m_batchFront = nullptr;
+    frame.ActivateFrame();
+    if (m_area)
+        m_area->setActiveSubWindow(&frame);
 }
 
 QString DocumentManager::fullPath(const QString& path) {
@@ -115,24 +127,29 @@ void DocumentManager::beginWindowBatch() {
     if (!m_area || m_windowBatch || m_area->viewMode() != QMdiArea::SubWindowView)
         return;
     m_windowBatch = true;
-    // Activating a window otherwise restores every other maximised one first.
+    // A window shown becomes the active one; it is not to be maximised then, nor the one it
+    // covers restored.
     m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
 }
 
-void DocumentManager::endWindowBatch() {
+void DocumentManager::pauseWindowBatch() {
     if (!m_windowBatch)
         return;
     m_windowBatch = false;
-    if (!m_area)
+    if (m_area)
+        m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+}
+
+void DocumentManager::endWindowBatch() {
+    pauseWindowBatch();
+    const QPointer<CChildFrame> front = std::exchange(m_batchFront, nullptr);
+    if (!m_area || !front)
         return;
-    QMdiSubWindow* active = m_area->activeSubWindow();
+    // A front window brought forward before, by an earlier end, is still maximised beneath.
     for (QMdiSubWindow* window : m_area->subWindowList())
-        if (window != active && window->isMaximized())
+        if (window != front && window->isMaximized())
             window->showNormal();
-    // Restoring a window activates it and brings it to the front.
-    if (active)
-        m_area->setActiveSubWindow(active);
-    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+    bringToFront(*front);
 }
 
 CKeltoDoc* DocumentManager::openDocumentOf(const QString& path) const {
@@ -145,9 +162,7 @@ CKeltoDoc* DocumentManager::openDocumentOf(const QString& path) const {
 
 CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     if (CKeltoDoc* document = openDocumentOf(path)) {
-        document->frame()->ActivateFrame();
-        if (m_area)
-            m_area->setActiveSubWindow(document->frame());
+        bringToFront(*document->frame());
         return document;
     }
     auto refuse = [&path](const QString& reason) {
@@ -161,6 +176,8 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     // document is made once the file has passed the checks of what it is.
     const QString name = fullPath(path);
     CKeltoDoc* document = nullptr;
+    // A file that cannot be read leaves the batch's front window as it was.
+    const QPointer<CChildFrame> frontBefore = m_batchFront;
     const TextFile::ReadResult file = TextFile::readTextInto(
         path, {[&](qint64 size) {
                    // Documents are opened under their full path, which also becomes the caption.
@@ -171,6 +188,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     if (!file.error.isEmpty()) {
         if (document)
             destroyDocument(*document);
+        m_batchFront = frontBefore;
         return refuse(file.error);
     }
     document->view()->endContent();
@@ -371,6 +389,8 @@ void DocumentManager::destroyDocument(CKeltoDoc& document) {
     emit openFileEntryRemoved(document.name());
     m_documents.removeOne(&document);
     if (CChildFrame* frame = document.frame()) {
+        if (m_batchFront == frame)
+            m_batchFront = nullptr;
         frame->m_closing = true;
         CChildFrame* next = m_area && frame->isMaximized() ? nextWindowAfter(frame) : nullptr;
         if (m_area)
