@@ -154,10 +154,22 @@ void DocumentManager::endWindowBatch() {
 
 CKeltoDoc* DocumentManager::openDocumentOf(const QString& path) const {
     const QString wanted = canonical(path);
-    for (CKeltoDoc* document : m_documents)
-        if (!document->GetPathName().isEmpty() && canonical(document->GetPathName()) == wanted)
+    for (CKeltoDoc* document : m_documents) {
+        if (document->GetPathName().isEmpty())
+            continue;
+        // A file that was not there when the document took its name may be there now.
+        const QString known = m_canonicalPaths.value(document);
+        if ((known.isEmpty() ? canonical(document->GetPathName()) : known) == wanted)
             return document;
+    }
     return nullptr;
+}
+
+void DocumentManager::setPathName(CKeltoDoc& document, const QString& path) {
+    document.SetPathName(path);
+    // Resolving every open document's links again for each file opened would cost the
+    // square of their count.
+    m_canonicalPaths.insert(&document, QFileInfo(path).canonicalFilePath());
 }
 
 CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
@@ -197,7 +209,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     // Whatever breaks the file had, it is saved with CR LF, as the program has always written
     // its files, unless the user chooses LF (View > Line Endings).
     document->takeLineEndOf(TextFile::LineEnd::CrLf);
-    document->SetPathName(name);
+    setPathName(*document, name);
     m_diskWatch->recordRead(*document, before);
     // The tree knows the document by its full path, the name it is removed by when it closes.
     emit openFileEntryAdded(document->GetPathName());
@@ -232,7 +244,7 @@ CKeltoDoc* DocumentManager::OpenRecovered(const RecoveryState& state, bool asUnt
     view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                        static_cast<unsigned long>(state.header.caret));
     if (!untitled) {
-        document->SetPathName(name);
+        setPathName(*document, name);
         m_diskWatch->recordRead(*document, DiskWatch::stampOf(name));
         emit openFileEntryAdded(name);
         emit documentsChanged();
@@ -315,7 +327,7 @@ bool DocumentManager::DoSaveAs(CKeltoDoc& document) {
     // The file dialog has had the user confirm replacing a file of that name.
     if (!OnSaveDocument(document, path, TextFile::ReadOnly::ReplaceOwn))
         return false;
-    document.SetPathName(path);
+    setPathName(document, path);
     m_diskWatch->recordRead(document, DiskWatch::stampOf(path));
     addRecentFile(path);
     emit activeDocumentChanged(activeDocument());
@@ -388,6 +400,7 @@ void DocumentManager::destroyDocument(CKeltoDoc& document) {
     m_diskWatch->forget(document);
     emit openFileEntryRemoved(document.name());
     m_documents.removeOne(&document);
+    m_canonicalPaths.remove(&document);
     if (CChildFrame* frame = document.frame()) {
         if (m_batchFront == frame)
             m_batchFront = nullptr;

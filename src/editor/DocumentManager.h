@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -140,6 +141,8 @@ signals:
 private:
     // The open document of the file at path (by canonical path), or nullptr.
     CKeltoDoc* openDocumentOf(const QString& path) const;
+    // Gives the document its path name and keeps the canonical path of its file.
+    void setPathName(CKeltoDoc& document, const QString& path);
     CKeltoDoc* createDocument(const QString& caption);
     // Activates the window, maximised; in a batch of windows, once the batch ends.
     void bringToFront(CChildFrame& frame);
@@ -160,6 +163,9 @@ private:
     QPointer<CChildFrame> m_batchFront;
     SymbolIndex* m_symbols = nullptr;
     QList<CKeltoDoc*> m_documents;
+    // Each named document's file with its links resolved, as it was when the document took
+    // its name; empty when the file was not there.
+    QHash<const CKeltoDoc*, QString> m_canonicalPaths;
     int m_untitledCount = 0;
     std::unique_ptr<QPrinter> m_printer;
     FindReplace* m_findReplace;
