@@ -63,8 +63,6 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     connect(view, &QsciScintillaBase::SCN_UPDATEUI, this, &DocumentManager::viewUpdated);
     auto* frame = new CChildFrame(document, view);
     document->attach(frame, view);
-    // The caption is set once, here; saving under another name does not change it.
-    frame->setWindowTitle(caption);
     connect(frame, &CChildFrame::closeRequested, this,
             [this, document] { CloseDocument(*document); });
     connect(view, &CKeltoView::modificationChanged, this, [this, document](bool modified) {
@@ -80,6 +78,10 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     if (m_windowBatch)
         frame->show();
     bringToFront(*frame);
+    // The caption is set once, here; saving under another name does not change it. It is set
+    // last: the window's title bar fits its caption, a full path, to its width again as the
+    // window joins the area.
+    frame->setWindowTitle(caption);
     return document;
 }
 
