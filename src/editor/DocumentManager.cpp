@@ -132,6 +132,16 @@ void DocumentManager::beginWindowBatch() {
     // A window shown becomes the active one; it is not to be maximised then, nor the one it
     // covers restored.
     m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    // The maximised window the batch's windows will cover is restored now, while it is the
+    // active one: restoring it later would activate it again, out of the order the windows
+    // were opened in, which is the order closing them brings them back in. It is the front
+    // window again should the batch bring no other forward.
+    auto* active = qobject_cast<CChildFrame*>(m_area->activeSubWindow());
+    if (active && active->isMaximized()) {
+        active->showNormal();
+        if (!m_batchFront)
+            m_batchFront = active;
+    }
 }
 
 void DocumentManager::pauseWindowBatch() {
@@ -144,14 +154,8 @@ void DocumentManager::pauseWindowBatch() {
 
 void DocumentManager::endWindowBatch() {
     pauseWindowBatch();
-    const QPointer<CChildFrame> front = std::exchange(m_batchFront, nullptr);
-    if (!m_area || !front)
-        return;
-    // A front window brought forward before, by an earlier end, is still maximised beneath.
-    for (QMdiSubWindow* window : m_area->subWindowList())
-        if (window != front && window->isMaximized())
-            window->showNormal();
-    bringToFront(*front);
+    if (const QPointer<CChildFrame> front = std::exchange(m_batchFront, nullptr))
+        bringToFront(*front);
 }
 
 CKeltoDoc* DocumentManager::openDocumentOf(const QString& path) const {

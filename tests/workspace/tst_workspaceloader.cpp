@@ -70,6 +70,7 @@ private slots:
     void manyFilesOpenBetweenRepaints();
     void entryAlreadyOpenComesToTheFront_data();
     void entryAlreadyOpenComesToTheFront();
+    void closingWindowsOfSeveralBatchesBringsThemBackInOpeningOrder();
 
 private:
     QString write(const QString& name, const QByteArray& bytes) {
@@ -251,7 +252,7 @@ void TestWorkspaceLoader::entryAlreadyOpenComesToTheFront() {
     QVERIFY(started.started());
     WorkspaceLoader* loader = started.app().workspaceLoader();
     QSignalSpy finished(loader, &WorkspaceLoader::finished);
-    // Between the files the user opens one more, which the workspace's windows then cover.
+    // While the files open the user opens one more, which the workspace's windows then cover.
     connect(loader, &WorkspaceLoader::fileDone, this, [&](int done) {
         if (done == 1)
             started.app().documents().OpenDocumentFile(later);
@@ -275,6 +276,38 @@ void TestWorkspaceLoader::entryAlreadyOpenComesToTheFront() {
                  QString("&%1 %2").arg(i + 1).arg(opened[i]));
     QVERIFY(!started.frame().action(Cmd::WindowEntry1 + opened.size())->isVisible());
     QCOMPARE(dialogs.messages.size(), missing >= 0 ? 1 : 0);
+}
+
+// Files opened over several batches, some brought forward between them and some left for a
+// later batch, as the windows are shown or not: the windows stand in the order they opened,
+// and closing the active one brings back the one opened before it, maximised.
+void TestWorkspaceLoader::closingWindowsOfSeveralBatchesBringsThemBackInOpeningOrder() {
+    ScriptedDialogs dialogs;
+    TestSupport::StartedApp started;
+    QVERIFY(started.started());
+    DocumentManager& documents = started.app().documents();
+    QList<QMdiSubWindow*> opened;
+    for (int batch = 0; batch < 4; ++batch) {
+        documents.beginWindowBatch();
+        for (int i = 0; i < 3; ++i) {
+            const QString file = write(QString("f%1%2.asm").arg(batch).arg(i), "nop\r\n");
+            CKeltoDoc* document = documents.OpenDocumentFile(file);
+            QVERIFY(document);
+            opened << document->frame();
+        }
+        if (batch % 2 == 0)
+            documents.pauseWindowBatch();
+        else
+            documents.endWindowBatch();
+    }
+    QMdiArea* windows = started.frame().mdiClient();
+    QCOMPARE(windows->subWindowList(QMdiArea::ActivationHistoryOrder), opened);
+    for (QMdiSubWindow* window : opened)
+        QCOMPARE(window->isMaximized(), window == opened.last());
+    QVERIFY(documents.CloseDocument(*documents.activeDocument()));
+    opened.removeLast();
+    QCOMPARE(windows->activeSubWindow(), opened.last());
+    QVERIFY(opened.last()->isMaximized());
 }
 
 VKELTO_TEST_MAIN(TestWorkspaceLoader)
