@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <Qsci/qsciprinter.h>
 #include <algorithm>
+#include <utility>
 
 #include "editor/CChildFrame.h"
 #include "editor/CKeltoDoc.h"
@@ -62,8 +63,6 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     connect(view, &QsciScintillaBase::SCN_UPDATEUI, this, &DocumentManager::viewUpdated);
     auto* frame = new CChildFrame(document, view);
     document->attach(frame, view);
-    // The caption is set once, here; saving under another name does not change it.
-    frame->setWindowTitle(caption);
     connect(frame, &CChildFrame::closeRequested, this,
             [this, document] { CloseDocument(*document); });
     connect(view, &CKeltoView::modificationChanged, this, [this, document](bool modified) {
@@ -76,10 +75,25 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
         m_area->addSubWindow(frame);
     view->OnInitialUpdate();
     m_recovery->watch(*document);
-    frame->ActivateFrame();
-    if (m_area)
-        m_area->setActiveSubWindow(frame);
+    if (m_windowBatch)
+        frame->show();
+    bringToFront(*frame);
+    // The caption is set once, here; saving under another name does not change it. It is set
+    // last: the window's title bar fits its caption, a full path, to its width again as the
+    // window joins the area.
+    frame->setWindowTitle(caption);
     return document;
+}
+
+void DocumentManager::bringToFront(CChildFrame& frame) {
+    m_batchFront = &frame;
+    if (m_windowBatch)
+        return;
+    // Brought forward outside a batch, it is the front window from now on.
+    m_batchFront = nullptr;
+    frame.ActivateFrame();
+    if (m_area)
+        m_area->setActiveSubWindow(&frame);
 }
 
 QString DocumentManager::fullPath(const QString& path) {
@@ -115,39 +129,58 @@ void DocumentManager::beginWindowBatch() {
     if (!m_area || m_windowBatch || m_area->viewMode() != QMdiArea::SubWindowView)
         return;
     m_windowBatch = true;
-    // Activating a window otherwise restores every other maximised one first.
+    // A window shown becomes the active one; it is not to be maximised then, nor the one it
+    // covers restored.
     m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    // The maximised window the batch's windows will cover is restored now, while it is the
+    // active one: restoring it later would activate it again, out of the order the windows
+    // were opened in, which is the order closing them brings them back in. It is the front
+    // window again should the batch bring no other forward.
+    auto* active = qobject_cast<CChildFrame*>(m_area->activeSubWindow());
+    if (active && active->isMaximized()) {
+        active->showNormal();
+        if (!m_batchFront)
+            m_batchFront = active;
+    }
 }
 
-void DocumentManager::endWindowBatch() {
+void DocumentManager::pauseWindowBatch() {
     if (!m_windowBatch)
         return;
     m_windowBatch = false;
-    if (!m_area)
-        return;
-    QMdiSubWindow* active = m_area->activeSubWindow();
-    for (QMdiSubWindow* window : m_area->subWindowList())
-        if (window != active && window->isMaximized())
-            window->showNormal();
-    // Restoring a window activates it and brings it to the front.
-    if (active)
-        m_area->setActiveSubWindow(active);
-    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+    if (m_area)
+        m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+}
+
+void DocumentManager::endWindowBatch() {
+    pauseWindowBatch();
+    if (const QPointer<CChildFrame> front = std::exchange(m_batchFront, nullptr))
+        bringToFront(*front);
 }
 
 CKeltoDoc* DocumentManager::openDocumentOf(const QString& path) const {
     const QString wanted = canonical(path);
-    for (CKeltoDoc* document : m_documents)
-        if (!document->GetPathName().isEmpty() && canonical(document->GetPathName()) == wanted)
+    for (CKeltoDoc* document : m_documents) {
+        if (document->GetPathName().isEmpty())
+            continue;
+        // A file that was not there when the document took its name may be there now.
+        const QString known = m_canonicalPaths.value(document);
+        if ((known.isEmpty() ? canonical(document->GetPathName()) : known) == wanted)
             return document;
+    }
     return nullptr;
+}
+
+void DocumentManager::setPathName(CKeltoDoc& document, const QString& path) {
+    document.SetPathName(path);
+    // Resolving every open document's links again for each file opened would cost the
+    // square of their count.
+    m_canonicalPaths.insert(&document, QFileInfo(path).canonicalFilePath());
 }
 
 CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     if (CKeltoDoc* document = openDocumentOf(path)) {
-        document->frame()->ActivateFrame();
-        if (m_area)
-            m_area->setActiveSubWindow(document->frame());
+        bringToFront(*document->frame());
         return document;
     }
     auto refuse = [&path](const QString& reason) {
@@ -161,6 +194,8 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     // document is made once the file has passed the checks of what it is.
     const QString name = fullPath(path);
     CKeltoDoc* document = nullptr;
+    // A file that cannot be read leaves the batch's front window as it was.
+    const QPointer<CChildFrame> frontBefore = m_batchFront;
     const TextFile::ReadResult file = TextFile::readTextInto(
         path, {[&](qint64 size) {
                    // Documents are opened under their full path, which also becomes the caption.
@@ -171,6 +206,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     if (!file.error.isEmpty()) {
         if (document)
             destroyDocument(*document);
+        m_batchFront = frontBefore;
         return refuse(file.error);
     }
     document->view()->endContent();
@@ -179,7 +215,7 @@ CKeltoDoc* DocumentManager::OpenDocumentFile(const QString& path) {
     // Whatever breaks the file had, it is saved with CR LF, as the program has always written
     // its files, unless the user chooses LF (View > Line Endings).
     document->takeLineEndOf(TextFile::LineEnd::CrLf);
-    document->SetPathName(name);
+    setPathName(*document, name);
     m_diskWatch->recordRead(*document, before);
     // The tree knows the document by its full path, the name it is removed by when it closes.
     emit openFileEntryAdded(document->GetPathName());
@@ -214,7 +250,7 @@ CKeltoDoc* DocumentManager::OpenRecovered(const RecoveryState& state, bool asUnt
     view.SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                        static_cast<unsigned long>(state.header.caret));
     if (!untitled) {
-        document->SetPathName(name);
+        setPathName(*document, name);
         m_diskWatch->recordRead(*document, DiskWatch::stampOf(name));
         emit openFileEntryAdded(name);
         emit documentsChanged();
@@ -297,7 +333,7 @@ bool DocumentManager::DoSaveAs(CKeltoDoc& document) {
     // The file dialog has had the user confirm replacing a file of that name.
     if (!OnSaveDocument(document, path, TextFile::ReadOnly::ReplaceOwn))
         return false;
-    document.SetPathName(path);
+    setPathName(document, path);
     m_diskWatch->recordRead(document, DiskWatch::stampOf(path));
     addRecentFile(path);
     emit activeDocumentChanged(activeDocument());
@@ -370,7 +406,10 @@ void DocumentManager::destroyDocument(CKeltoDoc& document) {
     m_diskWatch->forget(document);
     emit openFileEntryRemoved(document.name());
     m_documents.removeOne(&document);
+    m_canonicalPaths.remove(&document);
     if (CChildFrame* frame = document.frame()) {
+        if (m_batchFront == frame)
+            m_batchFront = nullptr;
         frame->m_closing = true;
         CChildFrame* next = m_area && frame->isMaximized() ? nextWindowAfter(frame) : nullptr;
         if (m_area)

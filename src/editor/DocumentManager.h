@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -57,11 +58,15 @@ public:
     // canonical path. Reports a file that cannot be read and returns nullptr.
     CKeltoDoc* OpenDocumentFile(const QString& path);
 
-    // Between these, each new window is maximised over the one it covers, which stays as it
-    // is; the end restores those covered, leaving the windows as opening them one by one
-    // would, without the work of restoring each in turn.
+    // Between these, a window opened or asked for is not brought forward at once: each new
+    // window shows restored above the others, and the end activates, maximised, the one that
+    // would have been brought forward last. The windows end up as opening them one by one
+    // leaves them, without maximising and restoring each in turn.
     void beginWindowBatch();
     void endWindowBatch();
+    // Lets windows open as usual again, leaving the batch's front window to be brought forward
+    // by the end of a batch begun later, unless another window is brought forward before.
+    void pauseWindowBatch();
     // A new document holding the recovered text and caret, marked modified: under its file's
     // name, untitled under its own caption when it had no file, or untitled under a new caption
     // when asUntitled.
@@ -136,7 +141,11 @@ signals:
 private:
     // The open document of the file at path (by canonical path), or nullptr.
     CKeltoDoc* openDocumentOf(const QString& path) const;
+    // Gives the document its path name and keeps the canonical path of its file.
+    void setPathName(CKeltoDoc& document, const QString& path);
     CKeltoDoc* createDocument(const QString& caption);
+    // Activates the window, maximised; in a batch of windows, once the batch ends.
+    void bringToFront(CChildFrame& frame);
     void destroyDocument(CKeltoDoc& document);
     // The most recently active window other than the closing one, when separate windows show.
     CChildFrame* nextWindowAfter(const CChildFrame* closing) const;
@@ -151,8 +160,12 @@ private:
 
     QMdiArea* m_area = nullptr;
     bool m_windowBatch = false;
+    QPointer<CChildFrame> m_batchFront;
     SymbolIndex* m_symbols = nullptr;
     QList<CKeltoDoc*> m_documents;
+    // Each named document's file with its links resolved, as it was when the document took
+    // its name; empty when the file was not there.
+    QHash<const CKeltoDoc*, QString> m_canonicalPaths;
     int m_untitledCount = 0;
     std::unique_ptr<QPrinter> m_printer;
     FindReplace* m_findReplace;

@@ -95,13 +95,19 @@ void WorkspaceLoader::openNext() {
         m_documents.beginWindowBatch();
         openOne();
     } while (loading() && turn.elapsed() < kTurnBudget);
-    m_documents.endWindowBatch();
     if (!loading()) {
         stop();
         return;
     }
-    if (m_sinceShown.elapsed() >= kRepaintEvery)
+    // The newest file's window is maximised in front whenever the windows are shown; between
+    // those times nobody sees it, and bringing it forward every turn would cost more than
+    // opening the files.
+    if (m_sinceShown.elapsed() >= kRepaintEvery) {
+        m_documents.endWindowBatch();
         showWindows();
+    } else {
+        m_documents.pauseWindowBatch();
+    }
     scheduleNext();
 }
 

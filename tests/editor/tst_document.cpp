@@ -489,6 +489,32 @@ private slots:
         QCOMPARE(documents().documents().size(), 5);
     }
 
+    // The window goes by the file it was saved to: each spelling of the new file brings it
+    // forward, and the file it was opened from opens in a window of its own.
+    void openingAFileSavedUnderAnotherNameActivatesItsWindow() {
+        TestSupport::StartedApp started;
+        ScriptedDialogs dialogs;
+        QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+        const QString first = write("first.asm", "nop\r\n");
+        CKeltoDoc* document = documents().OpenDocumentFile(first);
+        QVERIFY(document);
+        QVERIFY(QFile::link(path("second.asm"), path("link.asm")));
+        dialogs.choosePaths({path("second.asm")});
+        QVERIFY(run(Cmd::FileSaveAs));
+        for (const QString& spelling :
+             {path("second.asm"), path("sub/../second.asm"), path("link.asm")}) {
+            QVERIFY(run(Cmd::FileNew));
+            dialogs.choosePaths({spelling});
+            QVERIFY(run(Cmd::FileOpen));
+            QCOMPARE(documents().activeDocument(), document);
+        }
+        CKeltoDoc* reopened = documents().OpenDocumentFile(first);
+        QVERIFY(reopened && reopened != document);
+        QCOMPARE(reopened->GetPathName(), first);
+        QCOMPARE(documents().documents().size(), 5);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
     void fileThatCannotBeReadIsReportedAndLeavesNoDocument() {
         TestSupport::StartedApp started;
         ScriptedDialogs dialogs;

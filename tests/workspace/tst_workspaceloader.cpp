@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "editor/CKeltoDoc.h"
 #include "editor/DocumentManager.h"
 #include "mainframe/CMainFrame.h"
+#include "mainframe/WindowMenu.h"
 #include "platform/ProfileKeys.h"
 #include "workspace/WorkspaceFile.h"
 #include "workspace/WorkspaceLoader.h"
@@ -66,6 +68,9 @@ private slots:
     void actingWhileFilesOpen();
     void manyFilesOpenBetweenRepaints_data();
     void manyFilesOpenBetweenRepaints();
+    void entryAlreadyOpenComesToTheFront_data();
+    void entryAlreadyOpenComesToTheFront();
+    void closingWindowsOfSeveralBatchesBringsThemBackInOpeningOrder();
 
 private:
     QString write(const QString& name, const QByteArray& bytes) {
@@ -224,6 +229,85 @@ void TestWorkspaceLoader::manyFilesOpenBetweenRepaints() {
     if (missing >= 0)
         QVERIFY(dialogs.lastMessage().text.contains(QString("file%1.asm").arg(missing)));
     QCOMPARE(started.frame().statusBar()->currentMessage(), QString(CommandTable::kIdlePrompt));
+}
+
+void TestWorkspaceLoader::entryAlreadyOpenComesToTheFront_data() {
+    QTest::addColumn<int>("missing"); // the entry whose file is gone, or -1
+    QTest::newRow("every file there") << -1;
+    QTest::newRow("the file opened before it gone") << 1;
+}
+
+// A window open before the workspace, of its first entry, is brought forward in that entry's
+// turn, as a window opened then would be: once all are open it is the active, maximised one,
+// above the others restored, and the Window menu lists every window in the order it opened.
+void TestWorkspaceLoader::entryAlreadyOpenComesToTheFront() {
+    QFETCH(int, missing);
+    QStringList files = makeWorkspace("open.klw", {"a.asm", "b.asm", "c.asm"});
+    QCOMPARE(files.size(), 3);
+    if (missing >= 0)
+        QVERIFY(QFile::remove(files[missing]));
+    const QString later = write("later.asm", "nop\r\n");
+    ScriptedDialogs dialogs;
+    TestSupport::StartedApp started({"--open", files[0]});
+    QVERIFY(started.started());
+    WorkspaceLoader* loader = started.app().workspaceLoader();
+    QSignalSpy finished(loader, &WorkspaceLoader::finished);
+    // While the files open the user opens one more, which the workspace's windows then cover.
+    connect(loader, &WorkspaceLoader::fileDone, this, [&](int done) {
+        if (done == 1)
+            started.app().documents().OpenDocumentFile(later);
+    });
+    QVERIFY(finished.wait());
+    CKeltoDoc* active = started.app().documents().activeDocument();
+    QVERIFY(active);
+    QCOMPARE(active->GetPathName(), files[0]);
+    QVERIFY(active->frame()->isVisible() && active->frame()->isMaximized());
+    for (CKeltoDoc* document : started.app().documents().documents())
+        QCOMPARE(document->frame()->isMaximized(), document == active);
+    CMdiClient* windows = started.frame().mdiClient();
+    QCOMPARE(windows->subWindowList(QMdiArea::StackingOrder).last(), active->frame());
+    QStringList opened = {files[0], files[2], later, files[1]};
+    if (missing >= 0)
+        opened.removeAll(files[missing]);
+    QCOMPARE(openPaths(), opened);
+    WindowMenu::showEntries(*windows, [&](int id) { return started.frame().action(id); });
+    for (int i = 0; i < opened.size(); ++i)
+        QCOMPARE(started.frame().action(Cmd::WindowEntry1 + i)->text(),
+                 QString("&%1 %2").arg(i + 1).arg(opened[i]));
+    QVERIFY(!started.frame().action(Cmd::WindowEntry1 + opened.size())->isVisible());
+    QCOMPARE(dialogs.messages.size(), missing >= 0 ? 1 : 0);
+}
+
+// Files opened over several batches, some brought forward between them and some left for a
+// later batch, as the windows are shown or not: the windows stand in the order they opened,
+// and closing the active one brings back the one opened before it, maximised.
+void TestWorkspaceLoader::closingWindowsOfSeveralBatchesBringsThemBackInOpeningOrder() {
+    ScriptedDialogs dialogs;
+    TestSupport::StartedApp started;
+    QVERIFY(started.started());
+    DocumentManager& documents = started.app().documents();
+    QList<QMdiSubWindow*> opened;
+    for (int batch = 0; batch < 4; ++batch) {
+        documents.beginWindowBatch();
+        for (int i = 0; i < 3; ++i) {
+            const QString file = write(QString("f%1%2.asm").arg(batch).arg(i), "nop\r\n");
+            CKeltoDoc* document = documents.OpenDocumentFile(file);
+            QVERIFY(document);
+            opened << document->frame();
+        }
+        if (batch % 2 == 0)
+            documents.pauseWindowBatch();
+        else
+            documents.endWindowBatch();
+    }
+    QMdiArea* windows = started.frame().mdiClient();
+    QCOMPARE(windows->subWindowList(QMdiArea::ActivationHistoryOrder), opened);
+    for (QMdiSubWindow* window : opened)
+        QCOMPARE(window->isMaximized(), window == opened.last());
+    QVERIFY(documents.CloseDocument(*documents.activeDocument()));
+    opened.removeLast();
+    QCOMPARE(windows->activeSubWindow(), opened.last());
+    QVERIFY(opened.last()->isMaximized());
 }
 
 VKELTO_TEST_MAIN(TestWorkspaceLoader)
