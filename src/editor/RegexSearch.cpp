@@ -88,10 +88,13 @@ std::optional<RegexSearch::Hit> RegexSearch::at(long start) {
 }
 
 QByteArray RegexSearch::replacement(const Hit& hit, const QString& with) const {
-    return expandReplacement(with, hit.match, hit.line, m_utf8);
+    QByteArray bytes;
+    Replacement(with, m_utf8).appendTo(bytes, hit.match, hit.line);
+    return bytes;
 }
 
 int RegexSearch::replaceAll(const QString& with) {
+    const Replacement replacement(with, m_utf8);
     int replaced = 0;
     long lastEnd = -1;
     m_view.SendScintilla(Sci::SCI_BEGINUNDOACTION);
@@ -113,7 +116,7 @@ int RegexSearch::replaceAll(const QString& with) {
                 first = match.start();
             else
                 rewritten.append(QByteArrayView(hit.line).sliced(end, match.start() - end));
-            rewritten.append(expandReplacement(with, match, hit.line, m_utf8));
+            replacement.appendTo(rewritten, match, hit.line);
             end = match.end();
             ++count;
             return true;
