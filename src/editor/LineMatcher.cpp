@@ -111,12 +111,31 @@ qsizetype LineText::indexAt(qsizetype byteOffset) const {
 }
 
 LineMatcher::LineMatcher(const QString& pattern, bool matchCase, QDeadlineTimer deadline)
-    : m_compiled(SearchPattern::compile(pattern, matchCase, SearchPattern::Engine::Compiled)),
+    : m_literal(SearchPattern::literalText(pattern, matchCase)),
+      m_compiled(SearchPattern::compile(pattern, matchCase, SearchPattern::Engine::Compiled)),
       m_interpreted(SearchPattern::compile(pattern, matchCase, SearchPattern::Engine::Interpreted)),
       m_deadline(deadline) {}
 
+LineMatcher::Outcome LineMatcher::searchText(const LineText& line, qsizetype index, bool anchored,
+                                             LineMatch& found) const {
+    const QStringView text(line.text());
+    qsizetype start = -1;
+    if (!anchored)
+        start = text.indexOf(*m_literal, index);
+    else if (text.sliced(index).startsWith(*m_literal))
+        start = index;
+    if (start < 0)
+        return Outcome::NotFound;
+    found.bounds.fill(-1);
+    found.bounds[0] = line.byteAt(start);
+    found.bounds[1] = line.byteAt(start + m_literal->size());
+    return Outcome::Found;
+}
+
 LineMatcher::Outcome LineMatcher::search(const LineText& line, qsizetype index, bool anchored,
                                          LineMatch& found) const {
+    if (m_literal)
+        return searchText(line, index, anchored, found);
     const QString& text = line.text();
     // The decoded line is well-formed UTF-16 by construction; checking it again on every
     // call would make a line's matches cost its length each.

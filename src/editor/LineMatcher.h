@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One line of the text, without its line break, as a regular expression reads it: 8-bit text
@@ -62,7 +63,12 @@ public:
 
 private:
     Outcome search(const LineText& line, qsizetype index, bool anchored, LineMatch& found) const;
+    Outcome searchText(const LineText& line, qsizetype index, bool anchored,
+                       LineMatch& found) const;
 
+    // A pattern that is plain text is looked for as text: a regular expression's match costs
+    // a set-up of its own, which on a line of a million matches is most of the time.
+    std::optional<QString> m_literal;
     QRegularExpression m_compiled;
     QRegularExpression m_interpreted;
     QDeadlineTimer m_deadline;
