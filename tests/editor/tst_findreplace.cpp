@@ -452,6 +452,9 @@ private slots:
         QTest::newRow("whole word joined to the next match by the replacement")
             << QByteArray("a-a-a-a-") << "a-"
             << "x" << true << true << QByteArray("xa-xa-") << 2 << 4;
+        QTest::newRow("whole word joined to the next match by a longer replacement")
+            << QByteArray("a-a-a-") << "a-"
+            << "xyz" << true << true << QByteArray("xyza-xyz") << 2 << 8;
         QTest::newRow("whole word, the replacement no word")
             << QByteArray("a-a-a-") << "a-"
             << "" << true << true << QByteArray("") << 3 << 0;
