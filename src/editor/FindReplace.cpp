@@ -230,15 +230,15 @@ std::optional<int> replaceAllInView(CKeltoView& view, const SearchRequest& reque
         const int replaced = search.replaceAll(request.with);
         return search.stopped() ? std::nullopt : std::optional<int>(replaced);
     }
-    // The matches are found in the text as it was, the search going on after each one, and
-    // put in a line at a time.
+    // The matches are found in the text not yet replaced, the search going on after each one,
+    // and put in a line at a time. The control's search reads nothing left of where it starts
+    // but for the whole-word test of a match right there, which must see the replacement
+    // before it, as it did when each match was replaced on its own.
     TargetSearch search(view, request);
     ReplaceAllEdit edit(view);
     const QByteArray with = encoded(view, request.with);
     const auto length = [&] { return view.SendScintilla(Sci::SCI_GETLENGTH); };
     for (;;) {
-        // A whole word that begins where the last match ended is told by the character before
-        // it, which is the replacement's: that one needs the replacements in the text.
         if (request.wholeWord && edit.pending() && search.textBeginsAt(edit.resume(), length()))
             edit.flush();
         const long found = search.search(edit.resume(), length());
