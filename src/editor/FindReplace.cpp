@@ -19,11 +19,11 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-int plainSearchFlags(const SearchRequest& request) {
+int plainSearchFlags(const SearchRequest& request, bool wholeWord) {
     int flags = 0;
     if (request.matchCase)
         flags |= Sci::SCFIND_MATCHCASE;
-    if (request.wholeWord)
+    if (wholeWord)
         flags |= Sci::SCFIND_WHOLEWORD;
     return flags;
 }
@@ -47,7 +47,7 @@ long targetEnd(const CKeltoView& view) {
 class TargetSearch {
 public:
     TargetSearch(CKeltoView& view, const SearchRequest& request)
-        : m_view(view), m_request(request) {
+        : m_view(view), m_request(request), m_what(encoded(view, request.what)) {
         if (request.regex)
             m_regex.emplace(view, request.what, request.matchCase);
     }
@@ -55,7 +55,7 @@ public:
     // Searches [from, to) (to < from searches backwards); -1 when there is no match.
     long search(long from, long to) {
         if (!m_regex)
-            return plainSearch(from, to);
+            return plainSearch(from, to, m_request.wholeWord);
         m_hit = m_regex->find(from, to);
         return m_hit ? target(*m_hit) : -1;
     }
@@ -63,7 +63,8 @@ public:
     // Whether [start, end) is a match of its own.
     bool isMatch(long start, long end) {
         if (!m_regex)
-            return plainSearch(start, end) == start && targetEnd(m_view) == end;
+            return plainSearch(start, end, m_request.wholeWord) == start &&
+                   targetEnd(m_view) == end;
         m_hit = m_regex->at(start);
         return m_hit && target(*m_hit) == start && m_hit->end() == end;
     }
@@ -79,14 +80,16 @@ public:
 
     bool stopped() const { return m_regex && m_regex->stopped(); }
 
+    // Whether plain text found in [from, to), whole word or not, begins at from.
+    bool textBeginsAt(long from, long to) { return plainSearch(from, to, false) == from; }
+
 private:
-    long plainSearch(long from, long to) {
-        const QByteArray what = encoded(m_view, m_request.what);
+    long plainSearch(long from, long to, bool wholeWord) {
         m_view.SendScintilla(Sci::SCI_SETSEARCHFLAGS,
-                             static_cast<unsigned long>(plainSearchFlags(m_request)));
+                             static_cast<unsigned long>(plainSearchFlags(m_request, wholeWord)));
         m_view.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
         return m_view.SendScintilla(Sci::SCI_SEARCHINTARGET,
-                                    static_cast<unsigned long>(what.size()), what.constData());
+                                    static_cast<unsigned long>(m_what.size()), m_what.constData());
     }
 
     long target(const RegexSearch::Hit& hit) {
@@ -97,6 +100,7 @@ private:
 
     CKeltoView& m_view;
     const SearchRequest& m_request;
+    const QByteArray m_what;
     std::optional<RegexSearch> m_regex;
     std::optional<RegexSearch::Hit> m_hit;
 };
@@ -226,24 +230,23 @@ std::optional<int> replaceAllInView(CKeltoView& view, const SearchRequest& reque
         const int replaced = search.replaceAll(request.with);
         return search.stopped() ? std::nullopt : std::optional<int>(replaced);
     }
+    // The matches are found in the text not yet replaced, the search going on after each one,
+    // and put in a line at a time. The control's search reads nothing left of where it starts
+    // but for the whole-word test of a match right there, which must see the replacement
+    // before it, as it did when each match was replaced on its own.
     TargetSearch search(view, request);
-    int replaced = 0;
-    long from = 0;
-    long lastEnd = -1;
-    view.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    ReplaceAllEdit edit(view);
+    const QByteArray with = encoded(view, request.with);
+    const auto length = [&] { return view.SendScintilla(Sci::SCI_GETLENGTH); };
     for (;;) {
-        const long found = search.search(from, view.SendScintilla(Sci::SCI_GETLENGTH));
+        if (request.wholeWord && edit.pending() && search.textBeginsAt(edit.resume(), length()))
+            edit.flush();
+        const long found = search.search(edit.resume(), length());
         if (found < 0)
             break;
-        search.replaceTarget();
-        lastEnd = targetEnd(view);
-        ++replaced;
-        from = lastEnd;
+        edit.replace(found, targetEnd(view), with);
     }
-    view.SendScintilla(Sci::SCI_ENDUNDOACTION);
-    if (lastEnd >= 0)
-        view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(lastEnd), lastEnd);
-    return replaced;
+    return edit.finish();
 }
 
 FindReplaceDialog::FindReplaceDialog(bool replace, QWidget* parent) : QDialog(parent) {

@@ -111,12 +111,31 @@ qsizetype LineText::indexAt(qsizetype byteOffset) const {
 }
 
 LineMatcher::LineMatcher(const QString& pattern, bool matchCase, QDeadlineTimer deadline)
-    : m_compiled(SearchPattern::compile(pattern, matchCase, SearchPattern::Engine::Compiled)),
+    : m_literal(SearchPattern::literalText(pattern, matchCase)),
+      m_compiled(SearchPattern::compile(pattern, matchCase, SearchPattern::Engine::Compiled)),
       m_interpreted(SearchPattern::compile(pattern, matchCase, SearchPattern::Engine::Interpreted)),
       m_deadline(deadline) {}
 
+LineMatcher::Outcome LineMatcher::searchText(const LineText& line, qsizetype index, bool anchored,
+                                             LineMatch& found) const {
+    const QStringView text(line.text());
+    qsizetype start = -1;
+    if (!anchored)
+        start = text.indexOf(*m_literal, index);
+    else if (text.sliced(index).startsWith(*m_literal))
+        start = index;
+    if (start < 0)
+        return Outcome::NotFound;
+    found.bounds.fill(-1);
+    found.bounds[0] = line.byteAt(start);
+    found.bounds[1] = line.byteAt(start + m_literal->size());
+    return Outcome::Found;
+}
+
 LineMatcher::Outcome LineMatcher::search(const LineText& line, qsizetype index, bool anchored,
                                          LineMatch& found) const {
+    if (m_literal)
+        return searchText(line, index, anchored, found);
     const QString& text = line.text();
     // The decoded line is well-formed UTF-16 by construction; checking it again on every
     // call would make a line's matches cost its length each.
@@ -191,12 +210,10 @@ LineMatcher::Outcome LineMatcher::each(const LineText& line,
     }
 }
 
-QByteArray expandReplacement(const QString& with, const LineMatch& match, QByteArrayView line,
-                             bool utf8) {
-    QByteArray replacement;
+Replacement::Replacement(const QString& with, bool utf8) {
     QString literal;
     const auto flush = [&] {
-        replacement.append(utf8 ? literal.toUtf8() : literal.toLatin1());
+        m_text.append(utf8 ? literal.toUtf8() : literal.toLatin1());
         literal.clear();
     };
     for (qsizetype i = 0; i < with.size(); ++i) {
@@ -206,11 +223,7 @@ QByteArray expandReplacement(const QString& with, const LineMatch& match, QByteA
         const char character = escape ? escaped(next) : 0;
         if (escape && next >= u'0' && next <= u'9') {
             flush();
-            const int group = next.unicode() - u'0';
-            const qsizetype start = match.bounds[2 * group];
-            const qsizetype end = match.bounds[2 * group + 1];
-            if (start >= 0 && end > start)
-                replacement.append(line.sliced(start, end - start));
+            m_groups.push_back({m_text.size(), next.unicode() - u'0'});
             ++i;
         } else if (character) {
             literal += QChar::fromLatin1(character);
@@ -220,5 +233,17 @@ QByteArray expandReplacement(const QString& with, const LineMatch& match, QByteA
         }
     }
     flush();
-    return replacement;
+}
+
+void Replacement::appendTo(QByteArray& out, const LineMatch& match, QByteArrayView line) const {
+    qsizetype done = 0;
+    for (const GroupAt& at : m_groups) {
+        out.append(QByteArrayView(m_text).sliced(done, at.offset - done));
+        done = at.offset;
+        const qsizetype start = match.bounds[2 * at.group];
+        const qsizetype end = match.bounds[2 * at.group + 1];
+        if (start >= 0 && end > start)
+            out.append(line.sliced(start, end - start));
+    }
+    out.append(QByteArrayView(m_text).sliced(done));
 }

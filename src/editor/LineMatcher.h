@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One line of the text, without its line break, as a regular expression reads it: 8-bit text
@@ -62,15 +63,36 @@ public:
 
 private:
     Outcome search(const LineText& line, qsizetype index, bool anchored, LineMatch& found) const;
+    Outcome searchText(const LineText& line, qsizetype index, bool anchored,
+                       LineMatch& found) const;
 
+    // A pattern that is plain text is looked for as text: a regular expression's match costs
+    // a set-up of its own, which on a line of a million matches is most of the time.
+    std::optional<QString> m_literal;
     QRegularExpression m_compiled;
     QRegularExpression m_interpreted;
     QDeadlineTimer m_deadline;
 };
 
-// The replacement for a match of the line's bytes: \0 to \9 stand for the match and its
-// groups (copied as the bytes they are), \a \b \f \n \r \t \v and \\ for those characters;
-// any other backslash stays as it is. The rest of with goes in as the text's encoding holds
-// it (8-bit text takes "?" for what it cannot hold).
-QByteArray expandReplacement(const QString& with, const LineMatch& match, QByteArrayView line,
-                             bool utf8);
+// The replacement for the matches of a Replace: \0 to \9 stand for the match and its groups
+// (copied as the bytes they are), \a \b \f \n \r \t \v and \\ for those characters; any other
+// backslash stays as it is. The rest goes in as the text's encoding holds it (8-bit text takes
+// "?" for what it cannot hold). It is read once, so that filling it in for a match costs no
+// more than copying its bytes.
+class Replacement {
+public:
+    Replacement(const QString& with, bool utf8);
+
+    // Appends the replacement for a match of the line's bytes.
+    void appendTo(QByteArray& out, const LineMatch& match, QByteArrayView line) const;
+
+private:
+    struct GroupAt {
+        qsizetype offset;
+        int group;
+    };
+
+    // The text of the replacement without its groups, and where each group goes into it.
+    QByteArray m_text;
+    std::vector<GroupAt> m_groups;
+};

@@ -88,13 +88,15 @@ std::optional<RegexSearch::Hit> RegexSearch::at(long start) {
 }
 
 QByteArray RegexSearch::replacement(const Hit& hit, const QString& with) const {
-    return expandReplacement(with, hit.match, hit.line, m_utf8);
+    QByteArray bytes;
+    Replacement(with, m_utf8).appendTo(bytes, hit.match, hit.line);
+    return bytes;
 }
 
 int RegexSearch::replaceAll(const QString& with) {
-    int replaced = 0;
-    long lastEnd = -1;
-    m_view.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    const Replacement replacement(with, m_utf8);
+    ReplaceAllEdit edit(m_view);
+    QByteArray bytes;
     for (long line = 0; line < m_view.SendScintilla(Sci::SCI_GETLINECOUNT); ++line) {
         if (m_matcher.expired()) {
             m_stopped = true;
@@ -102,46 +104,84 @@ int RegexSearch::replaceAll(const QString& with) {
         }
         const Hit hit = lineAt(line);
         const LineText text(hit.line, m_utf8);
-        // All of a line's matches are found in the line as it was, and the stretch from the
-        // first to the last is rewritten at once: a line of a million matches is one edit.
-        QByteArray rewritten;
-        qsizetype first = -1;
-        qsizetype end = 0;
-        int count = 0;
+        // All of a line's matches are found in the line as it was.
         const LineMatcher::Outcome outcome = m_matcher.each(text, [&](const LineMatch& match) {
-            if (first < 0)
-                first = match.start();
-            else
-                rewritten.append(QByteArrayView(hit.line).sliced(end, match.start() - end));
-            rewritten.append(expandReplacement(with, match, hit.line, m_utf8));
-            end = match.end();
-            ++count;
+            bytes.truncate(0);
+            replacement.appendTo(bytes, match, hit.line);
+            edit.replace(hit.lineStart + static_cast<long>(match.start()),
+                         hit.lineStart + static_cast<long>(match.end()), bytes);
             return true;
         });
         if (outcome == LineMatcher::Outcome::Stopped) {
             m_stopped = true;
             break;
         }
-        if (count == 0)
+        if (!edit.pending())
             continue;
-        const long from = hit.lineStart + static_cast<long>(first);
-        m_view.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from),
-                             hit.lineStart + static_cast<long>(end));
-        m_view.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(rewritten.size()),
-                             rewritten.constData());
-        lastEnd = from + static_cast<long>(rewritten.size());
-        replaced += count;
+        edit.flush();
         // The rest of the line had no match; a replacement may have broken it into lines.
-        line = lineOf(lastEnd);
+        line = lineOf(edit.resume());
     }
-    m_view.SendScintilla(Sci::SCI_ENDUNDOACTION);
     if (m_stopped) {
-        // Half a Replace All is no result: what was replaced is taken back.
-        if (replaced > 0)
-            m_view.SendScintilla(Sci::SCI_UNDO);
+        // Half a Replace All is no result.
+        edit.takeBack();
         return 0;
     }
-    if (lastEnd >= 0)
-        m_view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(lastEnd), lastEnd);
-    return replaced;
+    return edit.finish();
+}
+
+ReplaceAllEdit::ReplaceAllEdit(CKeltoView& view) : m_view(view) {
+    m_view.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+}
+
+long ReplaceAllEdit::lineOf(long position) const {
+    return m_view.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+}
+
+void ReplaceAllEdit::replace(long start, long end, QByteArrayView with) {
+    if (pending() && lineOf(start) != lineOf(m_resume)) {
+        // The text between stays out of the edit: a few matches far apart would otherwise
+        // copy all of it, and keep it twice in the undo record.
+        const long shift = static_cast<long>(m_rewritten.size()) - (m_resume - m_start);
+        flush();
+        start += shift;
+        end += shift;
+    }
+    if (!pending()) {
+        m_start = start;
+    } else if (start > m_resume) {
+        const qsizetype kept = m_rewritten.size();
+        m_rewritten.resize(kept + (start - m_resume) + 1);
+        m_view.SendScintilla(Sci::SCI_GETTEXTRANGE, m_resume, start, m_rewritten.data() + kept);
+        m_rewritten.chop(1);
+    }
+    m_rewritten.append(with);
+    m_resume = end;
+    ++m_count;
+}
+
+void ReplaceAllEdit::flush() {
+    if (!pending())
+        return;
+    m_view.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(m_start), m_resume);
+    m_view.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(m_rewritten.size()),
+                         m_rewritten.constData());
+    m_resume = m_start + static_cast<long>(m_rewritten.size());
+    m_start = -1;
+    m_rewritten.clear();
+    m_edited = true;
+}
+
+int ReplaceAllEdit::finish() {
+    flush();
+    m_view.SendScintilla(Sci::SCI_ENDUNDOACTION);
+    if (m_count > 0)
+        m_view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(m_resume), m_resume);
+    return m_count;
+}
+
+void ReplaceAllEdit::takeBack() {
+    m_view.SendScintilla(Sci::SCI_ENDUNDOACTION);
+    if (m_edited)
+        m_view.SendScintilla(Sci::SCI_UNDO);
 }

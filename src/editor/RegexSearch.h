@@ -1,12 +1,47 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
 #include "editor/LineMatcher.h"
 
 class CKeltoView;
+
+// The replacements of a Replace All, made as one undo step. Those from a line's first match to
+// its last go into the text as one edit: each edit costs an undo record and a notice to every
+// listener of the view, which for a line of a million matches would freeze the window for
+// many seconds. The matches are given left to right in the control's positions, none before
+// the end of the one before; the text between two of them is kept as it is.
+class ReplaceAllEdit {
+public:
+    explicit ReplaceAllEdit(CKeltoView& view);
+
+    // A match on a later line than the end of the one before first has the replacements so
+    // far put into the text; the positions given are then taken as they were before.
+    void replace(long start, long end, QByteArrayView with);
+    // Puts the replacements gathered so far into the text.
+    void flush();
+    bool pending() const { return m_start >= 0; }
+    // Where the text after the last replacement begins, in the control's positions of now.
+    long resume() const { return m_resume; }
+    // One of these two ends the edit. finish puts the rest in, leaves the caret after the last
+    // replacement and returns how many there were; takeBack leaves the text as it was.
+    int finish();
+    void takeBack();
+
+private:
+    long lineOf(long position) const;
+
+    CKeltoView& m_view;
+    // The stretch of the text not yet rewritten, [m_start, m_resume), and what it becomes.
+    long m_start = -1;
+    long m_resume = 0;
+    QByteArray m_rewritten;
+    int m_count = 0;
+    bool m_edited = false;
+};
 
 // Find and Replace with a regular expression over a view's text. A match lies within one line
 // and never takes in its line break, as the editing control's own searches had it. The text

@@ -34,6 +34,20 @@ std::optional<qsizetype> SearchPattern::faultAt(const QString& pattern) {
     return std::clamp<qsizetype>(offset, 0, pattern.size());
 }
 
+std::optional<QString> SearchPattern::literalText(const QString& pattern, bool matchCase) {
+    // Outside extended mode, which only a group can turn on, every other character stands
+    // for itself.
+    constexpr QStringView kMetacharacters = u"\\^$.|?*+()[]{}";
+    const auto plain = [&](QChar c) {
+        if (kMetacharacters.contains(c))
+            return false;
+        return matchCase || (c.unicode() < 0x80 && !c.isLetter());
+    };
+    if (pattern.isEmpty() || !std::all_of(pattern.begin(), pattern.end(), plain))
+        return std::nullopt;
+    return pattern;
+}
+
 QString SearchPattern::faultMessage(const QString& pattern, qsizetype position) {
     return QString("The regular expression '%1' is not valid: the fault is at character %2.")
         .arg(pattern)

@@ -370,13 +370,18 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("with");
         QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("regex");
         for (int length : {20000, 2000000}) {
             const QByteArray size = QByteArray::number(length);
             QTest::newRow("the comment, " + size)
                 << ";.*" << length << "; \\0"
-                << QByteArray("MOV AX,BX ; ; ") + QByteArray(length, 'a');
+                << QByteArray("MOV AX,BX ; ; ") + QByteArray(length, 'a') << true;
             QTest::newRow("every a, " + size)
-                << "a" << length << "b" << QByteArray("MOV AX,BX ; ") + QByteArray(length, 'b');
+                << "a" << length << "b" << QByteArray("MOV AX,BX ; ") + QByteArray(length, 'b')
+                << true;
+            QTest::newRow("every a, plain text, " + size)
+                << "a" << length << "b" << QByteArray("MOV AX,BX ; ") + QByteArray(length, 'b')
+                << false;
         }
     }
     void replaceAllOnALongLine() {
@@ -384,8 +389,9 @@ private slots:
         QFETCH(int, length);
         QFETCH(QString, with);
         QFETCH(QByteArray, line);
+        QFETCH(bool, regex);
         CKeltoView* view = m_run->newView(kLongLineStart + QByteArray(length, 'a') + "\r\nend\r\n");
-        FindReplaceDialog* dialog = open(Cmd::EditReplace, what, true);
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, what, regex);
         QVERIFY(dialog);
         dialog->findChild<QCheckBox*>("matchCase")->setChecked(true);
         setWith(dialog, with);
@@ -394,6 +400,109 @@ private slots:
         QCOMPARE(dialogs().messages.size(), 1);
         QVERIFY(run(Cmd::EditUndo));
         QCOMPARE(view->content(), kLongLineStart + QByteArray(length, 'a') + "\r\nend\r\n");
+    }
+
+    // Replace All of plain text: the case folded as the editing control folds it (ASCII
+    // letters alone, in UTF-8 and in 8-bit text), whole words as its word characters make
+    // them, each whole-word test seeing the text as replaced so far on its left, a search
+    // that goes on after each replacement, the caret after the last one.
+    void replaceAllOfPlainText_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QByteArray>("replaced");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("caret");
+        const QString eAcute = QString::fromUtf8("\xc3\xa9");
+        QTest::newRow("case ignored")
+            << QByteArray("Mov ax\r\nmov bx, MOV\r\n") << "mOv"
+            << "add" << false << false << QByteArray("add ax\r\nadd bx, add\r\n") << 3 << 19;
+        QTest::newRow("case matched")
+            << QByteArray("Mov ax\r\nmov bx, MOV\r\n") << "mov"
+            << "add" << true << false << QByteArray("Mov ax\r\nadd bx, MOV\r\n") << 1 << 11;
+        QTest::newRow("UTF-8, case ignored, ASCII letters alone folded")
+            << QByteArray("\xc3\xa9\xc3\x89 \xc3\x89x") << eAcute << "e" << false << false
+            << QByteArray("e\xc3\x89 \xc3\x89x") << 1 << 1;
+        QTest::newRow("UTF-8, case ignored, no Kelvin sign for k")
+            << QByteArray("K\xe2\x84\xaak") << "k"
+            << "x" << false << false << QByteArray("x\xe2\x84\xaax") << 2 << 5;
+        QTest::newRow("UTF-8, positions in bytes")
+            << QByteArray("\xc3\xa9 mov \xc3\xa9") << "MOV"
+            << "x" << false << false << QByteArray("\xc3\xa9 x \xc3\xa9") << 1 << 4;
+        QTest::newRow("8-bit, case ignored, ASCII letters alone folded")
+            << QByteArray("\xe9 A \xc9 a\xff") << eAcute << "e" << false << false
+            << QByteArray("e A \xc9 a\xff") << 1 << 1;
+        QTest::newRow("8-bit, case ignored, ASCII letters")
+            << QByteArray("\xe9 A \xc9 a\xff") << "a"
+            << "b" << false << false << QByteArray("\xe9 b \xc9 b\xff") << 2 << 7;
+        QTest::newRow("whole words between spaces")
+            << QByteArray("a a") << "a"
+            << "x" << true << true << QByteArray("x x") << 2 << 3;
+        QTest::newRow("whole words between punctuation")
+            << QByteArray("a-a") << "a"
+            << "x" << true << true << QByteArray("x-x") << 2 << 3;
+        QTest::newRow("whole word removed after a longer word")
+            << QByteArray("aa a") << "a"
+            << "" << true << true << QByteArray("aa ") << 1 << 3;
+        QTest::newRow("whole word with the word characters")
+            << QByteArray("_a a_ a") << "a"
+            << "x" << true << true << QByteArray("_a a_ x") << 1 << 7;
+        QTest::newRow("whole word joined to the next match by the replacement")
+            << QByteArray("a-a-a-a-") << "a-"
+            << "x" << true << true << QByteArray("xa-xa-") << 2 << 4;
+        QTest::newRow("whole word joined to the next match by a longer replacement")
+            << QByteArray("a-a-a-") << "a-"
+            << "xyz" << true << true << QByteArray("xyza-xyz") << 2 << 8;
+        QTest::newRow("whole word, the replacement no word")
+            << QByteArray("a-a-a-") << "a-"
+            << "" << true << true << QByteArray("") << 3 << 0;
+        QTest::newRow("replacement holding the pattern")
+            << QByteArray("aaa") << "a"
+            << "aa" << true << false << QByteArray("aaaaaa") << 3 << 6;
+        QTest::newRow("replacement holding the pattern, case ignored")
+            << QByteArray("aAa") << "a"
+            << "Aa" << false << false << QByteArray("AaAaAa") << 3 << 6;
+        QTest::newRow("across a line end")
+            << QByteArray("ab\r\ncd ab\r\ncd\r\n") << "b\r\nc"
+            << "-" << true << false << QByteArray("a-d a-d\r\n") << 2 << 6;
+        QTest::newRow("across a carriage return")
+            << QByteArray("ab\rcd\r") << "b\rc"
+            << "X" << true << false << QByteArray("aXd\r") << 1 << 2;
+        QTest::newRow("replacement with line ends")
+            << QByteArray("a b\r\na") << "a"
+            << "1\r\n2" << true << false << QByteArray("1\r\n2 b\r\n1\r\n2") << 2 << 12;
+        QTest::newRow("several lines, text between")
+            << QByteArray("mov ax, bx\r\nadd ax, ax\r\n") << "ax"
+            << "eax" << true << true << QByteArray("mov eax, bx\r\nadd eax, eax\r\n") << 3 << 25;
+    }
+    void replaceAllOfPlainText() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, what);
+        QFETCH(QString, with);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        QFETCH(QByteArray, replaced);
+        QFETCH(int, count);
+        QFETCH(int, caret);
+        CKeltoView* view = m_run->newView(text);
+        FindReplaceDialog* dialog = open(Cmd::EditReplace, what, false);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->request().what, what);
+        dialog->findChild<QCheckBox*>("matchCase")->setChecked(matchCase);
+        dialog->findChild<QCheckBox*>("wholeWord")->setChecked(wholeWord);
+        setWith(dialog, with);
+        click(dialog, "replaceAll");
+        QCOMPARE(view->content(), replaced);
+        QCOMPARE(dialogs().messageTexts(),
+                 QStringList{count == 1 ? QString("1 occurrence was replaced.")
+                                        : QString("%1 occurrences were replaced.").arg(count)});
+        QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), long(caret));
+        QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(caret));
+        QVERIFY(run(Cmd::EditUndo));
+        QCOMPARE(view->content(), text);
+        QVERIFY(!view->IsModified());
     }
 
     // A pattern that backtracks without end is stopped with a message, searching on or
