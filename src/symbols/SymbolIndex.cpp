@@ -146,9 +146,9 @@ void SymbolIndex::setText(const QString& path, const QByteArray& text) {
     setText(path, std::make_shared<HeldText>(text));
 }
 
-void SymbolIndex::setText(const QString& path, std::shared_ptr<const TextSource> text) {
+void SymbolIndex::setText(const QString& path, const std::shared_ptr<const TextSource>& text) {
     const QString file = normalPath(path);
-    m_texts.insert(file, std::move(text));
+    m_texts.insert(file, text);
     ++m_revisions[file];
     schedule(file);
 }

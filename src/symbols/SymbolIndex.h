@@ -59,7 +59,7 @@ public:
     // is read again, from the source, slice by slice on successive turns of the event loop. A
     // change of the text before the last slice drops that read; the next setText() reads the
     // text again.
-    void setText(const QString& path, std::shared_ptr<const TextSource> text);
+    void setText(const QString& path, const std::shared_ptr<const TextSource>& text);
     // A text given whole, which the index keeps.
     void setText(const QString& path, const QByteArray& text);
     // How much of an open document's text is taken at a time (1 MB): small beside a large
