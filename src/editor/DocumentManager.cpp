@@ -73,15 +73,16 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     m_documents.append(document);
     if (m_area)
         m_area->addSubWindow(frame);
+    // The caption is set once, here; saving under another name does not change it. It is set
+    // once the window has joined the area, whose joining would fit a caption, a full path, to
+    // the title bar's width again; and before the window is maximised, which puts it in the
+    // frame's caption.
+    frame->setWindowTitle(caption);
     view->OnInitialUpdate();
     m_recovery->watch(*document);
     if (m_windowBatch)
         frame->show();
     bringToFront(*frame);
-    // The caption is set once, here; saving under another name does not change it. It is set
-    // last: the window's title bar fits its caption, a full path, to its width again as the
-    // window joins the area.
-    frame->setWindowTitle(caption);
     return document;
 }
 

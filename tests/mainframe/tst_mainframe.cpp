@@ -57,11 +57,36 @@ private slots:
         QVERIFY(started.frame().isVisible());
     }
 
-    // A maximised child adds its caption; the frame's mark follows the active document.
+    // A maximised child adds its caption, in a frame shown before it or after it; the frame's
+    // mark follows the active document.
+    void titleShowsTheActiveChildAndItsModifiedMark_data() {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("new, frame shown later") << false << false;
+        QTest::newRow("new, frame shown first") << false << true;
+        QTest::newRow("file, frame shown first") << true << true;
+        QTest::newRow("file, frame shown later, as at start") << true << false;
+    }
     void titleShowsTheActiveChildAndItsModifiedMark() {
+        QFETCH(bool, file);
+        QFETCH(bool, shownFirst);
         TestSupport::StartedApp started;
-        CKeltoDoc* document = started.app().documents().OnFileNew();
-        QTRY_COMPARE(started.frame().windowTitle(), QString("vkelto[*] - [kelto1]"));
+        if (shownFirst) {
+            started.frame().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&started.frame()));
+        }
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath("shown.asm");
+        QVERIFY(TestSupport::writeFile(path, "nop\r\n"));
+        CKeltoDoc* document = file ? started.app().documents().OpenDocumentFile(path)
+                                   : started.app().documents().OnFileNew();
+        QVERIFY(document);
+        if (!shownFirst) {
+            started.frame().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&started.frame()));
+        }
+        QTRY_COMPARE(started.frame().windowTitle(),
+                     QString("vkelto[*] - [%1]").arg(file ? path : QString("kelto1")));
         document->view()->ReplaceSel("mov ax, bx");
         QTRY_VERIFY(started.frame().isWindowModified());
     }
