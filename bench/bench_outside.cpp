@@ -43,6 +43,8 @@ constexpr double kWorkspaceReferenceMs = 890;
 constexpr double kLargeFileKeyReferenceMs = 16;
 constexpr double kPageDownReferenceMs = 4.1;
 constexpr double kPageDownOverBestPeer = 1.1;
+// A workspace opens in at most half the time of the fastest peer.
+constexpr double kWorkspaceOverBestPeer = 0.5;
 
 #ifdef VKELTO_HAVE_XTEST_XDAMAGE
 
@@ -527,7 +529,7 @@ Outcome workspace(XSession& x, const std::vector<Editor>& list, const BenchHome&
                 return std::nullopt;
             return last;
         },
-        kWorkspaceReferenceMs);
+        kWorkspaceReferenceMs, kWorkspaceOverBestPeer);
 }
 
 // The first key after Ctrl+End in a 45 MB file; for VKELTO also its peak memory over its
