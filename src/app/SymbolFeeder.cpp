@@ -40,12 +40,7 @@ public:
         const qsizetype count = std::clamp<qsizetype>(size() - from, 0, length);
         if (count == 0)
             return {};
-        // Copied out around the buffer's gap, which a pointer into the buffer would move.
-        QByteArray bytes(count + 1, Qt::Uninitialized);
-        m_view->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, long(from), long(from + count),
-                              bytes.data());
-        bytes.chop(1);
-        return bytes;
+        return m_view->bytesBetween(long(from), long(from + count));
     }
 
 private:

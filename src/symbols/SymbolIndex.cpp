@@ -36,7 +36,10 @@ public:
         if (!m_binary)
             m_stream.append(bytes);
     }
-    bool isBinary() const { return m_binary; }
+    // What the file is, read whole.
+    SymbolIndex::FileState state() const {
+        return m_binary ? SymbolIndex::FileState::Binary : SymbolIndex::FileState::Indexed;
+    }
     QList<Symbol> finish() { return m_binary ? QList<Symbol>() : m_stream.finish(); }
 
 private:
@@ -272,9 +275,7 @@ void SymbolIndex::schedule(const QString& path) {
         SourceRead read(job.options);
         if (content)
             read.append(*content);
-        const FileState state = !content          ? FileState::Unreadable
-                                : read.isBinary() ? FileState::Binary
-                                                  : FileState::Indexed;
+        const FileState state = content ? read.state() : FileState::Unreadable;
         deliver(job, epoch, readReached(job, epoch, state, read.finish()));
     });
 }
@@ -304,7 +305,7 @@ void SymbolIndex::takeSlice(std::shared_ptr<Pass> pass) {
                 Qt::QueuedConnection);
             return;
         }
-        const FileState state = pass->read.isBinary() ? FileState::Binary : FileState::Indexed;
+        const FileState state = pass->read.state();
         QList<Symbol> symbols = pass->read.finish();
         const Job job = std::move(pass->job);
         const quint64 epoch = pass->epoch;
@@ -358,7 +359,7 @@ QList<SymbolIndex::Read> SymbolIndex::readReached(const Job& job, quint64 epoch,
         path = file.path;
         SourceRead read(job.options);
         read.append(*file.content);
-        state = read.isBinary() ? FileState::Binary : FileState::Indexed;
+        state = read.state();
         symbols = read.finish();
     }
 }
