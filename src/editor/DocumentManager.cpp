@@ -73,11 +73,16 @@ CKeltoDoc* DocumentManager::createDocument(const QString& caption) {
     m_documents.append(document);
     if (m_area)
         m_area->addSubWindow(frame);
-    // The caption is set once, here; saving under another name does not change it. It is set
-    // once the window has joined the area, whose joining would fit a caption, a full path, to
-    // the title bar's width again; and before the window is maximised, which puts it in the
-    // frame's caption.
-    frame->setWindowTitle(caption);
+    // The caption is set once; saving under another name does not change it. It is set once
+    // the window has joined the area, whose joining would fit a caption, a full path, to the
+    // title bar's width again; and before the window is maximised, which puts it in the frame's
+    // caption. In a batch it waits for the batch's pause: a restored window lays its caption
+    // out again at each step of being shown and activated, dozens of times, which cost more
+    // than the rest of opening a small file.
+    if (m_windowBatch)
+        m_captionsDue.append({frame, caption});
+    else
+        frame->setWindowTitle(caption);
     view->OnInitialUpdate();
     m_recovery->watch(*document);
     if (m_windowBatch)
@@ -149,6 +154,9 @@ void DocumentManager::pauseWindowBatch() {
     if (!m_windowBatch)
         return;
     m_windowBatch = false;
+    for (const auto& [frame, caption] : std::exchange(m_captionsDue, {}))
+        if (frame)
+            frame->setWindowTitle(caption);
     if (m_area)
         m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "editor/TextFile.h"
 #include "editor/ViewCommands.h"
@@ -161,6 +162,9 @@ private:
     QMdiArea* m_area = nullptr;
     bool m_windowBatch = false;
     QPointer<CChildFrame> m_batchFront;
+    // The captions of the windows the batch opened, given when it pauses: a batch does not
+    // return to the event loop before that, so nobody sees a window without its caption.
+    QList<std::pair<QPointer<CChildFrame>, QString>> m_captionsDue;
     SymbolIndex* m_symbols = nullptr;
     QList<CKeltoDoc*> m_documents;
     // Each named document's file with its links resolved, as it was when the document took

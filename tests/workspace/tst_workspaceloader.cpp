@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
@@ -205,7 +206,19 @@ void TestWorkspaceLoader::manyFilesOpenBetweenRepaints() {
     QList<bool> repaintedAsOpened;
     connect(loader, &WorkspaceLoader::fileDone, this,
             [&] { repaintedAsOpened << area->updatesEnabled(); });
+    // Whenever the user can act between the loader's turns, each window has its caption (the
+    // Window menu lists them by it).
+    int uncaptioned = 0;
+    QTimer betweenTurns;
+    connect(&betweenTurns, &QTimer::timeout, this, [&] {
+        for (const QMdiSubWindow* window : started.frame().mdiClient()->subWindowList())
+            if (window->windowTitle().isEmpty())
+                ++uncaptioned;
+    });
+    betweenTurns.start(0);
     QVERIFY(finished.wait());
+    betweenTurns.stop();
+    QCOMPARE(uncaptioned, 0);
     QCOMPARE(repaintedAsOpened, QList<bool>(names.size(), false));
     QVERIFY(area->updatesEnabled());
     QStringList reversed(files.rbegin(), files.rend());
@@ -215,9 +228,12 @@ void TestWorkspaceLoader::manyFilesOpenBetweenRepaints() {
     QCOMPARE(active->GetPathName(), files[0]);
     QVERIFY(active->frame()->isVisible() && active->frame()->isMaximized());
     QVERIFY(active->frame()->updatesEnabled());
+    QCOMPARE(started.frame().windowTitle(), QString("vkelto[*] - [%1]").arg(files[0]));
     // The windows beneath are restored, as opening them one by one leaves them.
-    for (CKeltoDoc* document : started.app().documents().documents())
+    for (CKeltoDoc* document : started.app().documents().documents()) {
         QCOMPARE(document->frame()->isMaximized(), document == active);
+        QCOMPARE(document->frame()->windowTitle(), document->GetPathName());
+    }
     QMdiArea* windows = started.frame().mdiClient();
     QCOMPARE(windows->subWindowList(QMdiArea::StackingOrder).last(), active->frame());
     // Closing the active window brings back the one opened before it, and so on.
