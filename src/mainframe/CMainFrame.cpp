@@ -268,7 +268,10 @@ void CMainFrame::switchMenuBar() {
     const int wanted =
         m_documents.activeView() ? MenuResources::kSourceMenu : MenuResources::kNoDocumentMenu;
     CKeltoDoc* active = m_documents.activeDocument();
-    setWindowModified(active && active->IsModified());
+    // Qt writes the caption to the window system again on every call, changed or not, and
+    // this runs for every window a workspace opens.
+    if (const bool modified = active && active->IsModified(); modified != isWindowModified())
+        setWindowModified(modified);
     if (wanted == m_currentMenu)
         return;
     m_currentMenu = wanted;
