@@ -3,6 +3,11 @@
 #include <QWidget>
 
 #include "app/ErrorReport.h"
+#include "app/SharedStandardIcons.h"
+
+KeltoApplication::KeltoApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    SharedStandardIcons::install();
+}
 
 bool KeltoApplication::notify(QObject* receiver, QEvent* event) {
     try {

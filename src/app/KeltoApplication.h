@@ -4,13 +4,14 @@
 
 class ErrorReport;
 
-// The toolkit's application with one addition: an exception that escapes the handling of an
+// The toolkit's application with two additions: an exception that escapes the handling of an
 // event (a mouse or key handler, a window's close, a slot called from one) reaches the
-// unhandled-error report instead of ending the program.
+// unhandled-error report instead of ending the program; and its style keeps the title-bar icons
+// it makes (SharedStandardIcons).
 class KeltoApplication : public QApplication {
     Q_OBJECT
 public:
-    using QApplication::QApplication;
+    KeltoApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

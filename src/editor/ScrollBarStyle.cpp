@@ -13,7 +13,11 @@ ScrollBarStyle::ScrollBarStyle(QStyle* base) : QProxyStyle(base) {}
 void ScrollBarStyle::install(QAbstractScrollArea& area) {
     // A style sheet draws the bars itself, and other styles may paint the groove around the
     // slider or animate it.
-    const QString name = QApplication::style()->name();
+    // The application's style may be a proxy over the one that paints.
+    const QStyle* painting = QApplication::style();
+    while (const auto* proxy = qobject_cast<const QProxyStyle*>(painting))
+        painting = proxy->baseStyle();
+    const QString name = painting->name();
     if (name != QLatin1String("fusion") || !qApp->styleSheet().isEmpty())
         return;
     QStyle* base = QStyleFactory::create(name);
