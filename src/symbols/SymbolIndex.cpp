@@ -376,6 +376,7 @@ void SymbolIndex::deliver(const Job& job, quint64 epoch, QList<Read> reads) {
 void SymbolIndex::finish(const QString& path, quint64 epoch, QList<Read> reads) {
     m_running.remove(path);
     QStringList applied;
+    bool includeLost = false;
     for (Read& read : reads) {
         const bool current = epoch == m_epoch && read.revision == m_revisions.value(read.path);
         if (!current) {
@@ -383,11 +384,18 @@ void SymbolIndex::finish(const QString& path, quint64 epoch, QList<Read> reads) 
             retire(std::move(read.result));
             continue;
         }
+        includeLost = includeLost || losesAnInclude(read.path, read.result);
         apply(read.path, std::move(read.result));
         applied << read.path;
     }
     if (!applied.isEmpty()) {
-        prune();
+        // Every entry was reached before; only a lost include, or a file that came in from
+        // outside the reach (taken off the list while it was read), can leave one behind.
+        // Looking at the whole index after each file would cost the square of a workspace's
+        // files.
+        if (includeLost ||
+            !reachedThroughThemselves(QSet<QString>(applied.cbegin(), applied.cend())))
+            prune();
         for (const QString& file : std::as_const(applied))
             if (m_entries.contains(file))
                 emit updated(file);
@@ -465,6 +473,35 @@ void SymbolIndex::KnownFiles::forget(const QString& path) {
 }
 
 // Drops the files that neither the list, an open document nor an include line reaches.
+bool SymbolIndex::losesAnInclude(const QString& path, const FileResult& result) const {
+    const FileResult entry = m_entries.value(path);
+    if (!entry)
+        return false;
+    return std::any_of(entry->includes.cbegin(), entry->includes.cend(), [&](const Include& had) {
+        return !had.path.isEmpty() &&
+               std::none_of(result->includes.cbegin(), result->includes.cend(),
+                            [&](const Include& has) { return has.path == had.path; });
+    });
+}
+
+bool SymbolIndex::reachedThroughThemselves(const QSet<QString>& files) const {
+    QStringList pending;
+    for (const QString& file : files)
+        if (m_files.contains(file) || m_texts.contains(file))
+            pending << file;
+    QSet<QString> reached;
+    while (!pending.isEmpty()) {
+        const QString path = pending.takeLast();
+        if (!files.contains(path) || reached.contains(path))
+            continue;
+        reached.insert(path);
+        if (const FileResult entry = m_entries.value(path))
+            for (const Include& include : entry->includes)
+                pending << include.path;
+    }
+    return reached.size() == files.size();
+}
+
 void SymbolIndex::prune() {
     QSet<QString> reached;
     QStringList pending(m_files.cbegin(), m_files.cend());

@@ -160,5 +160,11 @@ private:
     void drop(const QString& path);
     void retire(std::shared_ptr<const void> result);
     void releaseRetired();
+    // Drops the entries no longer reached from the files and the open texts through includes.
     void prune();
+    // Whether the result leaves out an include the file's entry has now.
+    bool losesAnInclude(const QString& path, const FileResult& result) const;
+    // Whether each of the files is reached from the files or the open texts through the
+    // includes of these files alone.
+    bool reachedThroughThemselves(const QSet<QString>& files) const;
 };

@@ -132,6 +132,8 @@ private slots:
     void aChangeDuringTheReadDropsIt();
     void anIncludedDocumentIsReadFromTheEditor();
     void droppedIncludeLeavesTheIndex();
+    void aFileTakenOffTheListWhileReadLeavesTheIndex_data();
+    void aFileTakenOffTheListWhileReadLeavesTheIndex();
     void includeFolderChangeResolvesAgain();
     void destroyedWhileReading();
 };
@@ -396,6 +398,34 @@ void TestSymbolIndex::droppedIncludeLeavesTheIndex() {
     QVERIFY(index.where(folder, "key").isEmpty());
     QCOMPARE(index.index.stateOf(keys), FileState::NotIndexed);
     QVERIFY(updated.contains(QVariantList{keys}));
+}
+
+void TestSymbolIndex::aFileTakenOffTheListWhileReadLeavesTheIndex_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("included");
+    QTest::newRow("alone") << QByteArray("ALPHA EQU 1\n") << QByteArray();
+    // Each reaches the other, but neither is reached from a file of the list.
+    QTest::newRow("including each other")
+        << QByteArray("include b.inc\nALPHA EQU 1\n") << QByteArray("include a.asm\nBETA EQU 1\n");
+}
+
+void TestSymbolIndex::aFileTakenOffTheListWhileReadLeavesTheIndex() {
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, included);
+    SourceFolder folder;
+    const QString a = folder.write("a.asm", first);
+    const QString b = included.isEmpty() ? QString() : folder.write("b.inc", included);
+    Index index(folder);
+    index.index.setFiles({a});
+    QVERIFY(index.index.isBusy());
+    // Before the read is delivered, which needs the event loop.
+    index.index.setFiles({});
+    QVERIFY(QTest::qWaitFor([&] { return !index.index.isBusy(); }));
+    QVERIFY(index.where(folder, "alpha").isEmpty());
+    QVERIFY(index.where(folder, "beta").isEmpty());
+    QCOMPARE(index.index.stateOf(a), FileState::NotIndexed);
+    if (!b.isEmpty())
+        QCOMPARE(index.index.stateOf(b), FileState::NotIndexed);
 }
 
 void TestSymbolIndex::includeFolderChangeResolvesAgain() {
