@@ -75,9 +75,12 @@ void SymbolFeeder::refresh() {
 
 void SymbolFeeder::followDocuments() {
     const QList<CKeltoDoc*> open = m_documents.documents();
+    // This runs for each file a workspace opens: a look-up in the list for each document fed
+    // would cost the cube of the workspace's files.
+    const QSet<CKeltoDoc*> stillListed(open.cbegin(), open.cend());
     for (auto it = m_fed.begin(); it != m_fed.end();) {
         CKeltoDoc* document = it.key();
-        const bool stillOpen = open.contains(document) && document->view();
+        const bool stillOpen = stillListed.contains(document) && document->view();
         if (stillOpen && document->GetPathName() == it->path) {
             ++it;
             continue;
