@@ -485,40 +485,33 @@ bool SymbolIndex::losesAnInclude(const QString& path, const FileResult& result) 
 }
 
 bool SymbolIndex::reachedThroughThemselves(const QSet<QString>& files) const {
-    QStringList pending;
+    QStringList roots;
     for (const QString& file : files)
         if (m_files.contains(file) || m_texts.contains(file))
-            pending << file;
+            roots << file;
+    return reachedFrom(std::move(roots), &files).size() == files.size();
+}
+
+QSet<QString> SymbolIndex::reachedFrom(QStringList pending, const QSet<QString>* within) const {
     QSet<QString> reached;
     while (!pending.isEmpty()) {
         const QString path = pending.takeLast();
-        if (!files.contains(path) || reached.contains(path))
+        if ((within && !within->contains(path)) || reached.contains(path))
             continue;
         reached.insert(path);
         if (const FileResult entry = m_entries.value(path))
             for (const Include& include : entry->includes)
-                pending << include.path;
+                if (!include.path.isEmpty())
+                    pending << include.path;
     }
-    return reached.size() == files.size();
+    return reached;
 }
 
 void SymbolIndex::prune() {
-    QSet<QString> reached;
-    QStringList pending(m_files.cbegin(), m_files.cend());
+    QStringList roots(m_files.cbegin(), m_files.cend());
     for (auto text = m_texts.cbegin(); text != m_texts.cend(); ++text)
-        pending << text.key();
-    while (!pending.isEmpty()) {
-        const QString path = pending.takeLast();
-        if (reached.contains(path))
-            continue;
-        reached.insert(path);
-        const FileResult entry = m_entries.value(path);
-        if (!entry)
-            continue;
-        for (const Include& include : entry->includes)
-            if (!include.path.isEmpty())
-                pending << include.path;
-    }
+        roots << text.key();
+    const QSet<QString> reached = reachedFrom(std::move(roots), nullptr);
     QStringList gone;
     for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry)
         if (!reached.contains(entry.key()))

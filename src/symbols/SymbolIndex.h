@@ -167,4 +167,7 @@ private:
     // Whether each of the files is reached from the files or the open texts through the
     // includes of these files alone.
     bool reachedThroughThemselves(const QSet<QString>& files) const;
+    // The files reached from these through includes, going only through the files of within
+    // when it is given.
+    QSet<QString> reachedFrom(QStringList pending, const QSet<QString>* within) const;
 };
